@@ -1,0 +1,50 @@
+// The text console: standard output for lines of text, standard input for
+// a typed line, and the keyboard, whose keys come from the graphics window
+// and from standard input.
+//
+// Keys are PC key codes: characters as their codes, Enter 13, Esc 27,
+// Backspace 8; an extended key (arrows, F1-F12, Home, End, PgUp, PgDn, Ins,
+// Del) is two codes, 0 and its scan code. Every write and read is checked; a
+// failure ends the program with the run-time error stop.
+#pragma once
+
+#include <string_view>
+
+#include "platform/numbers.h"
+#include "platform/short_string.h"
+
+// True while a key is waiting; the key is not taken.
+bool KeyPressed();
+// The next key, waiting for one if none is there.
+char ReadKey();
+// Waits a short while (a few milliseconds) for a key or a window event,
+// without spinning. Returns at once when one is already there.
+void AwaitInput();
+// True once the user has closed the graphics window.
+bool CloseRequested();
+
+// Clears the text screen (on a terminal) and homes the cursor.
+void ClrScr();
+// Writes text to standard output.
+void Write(std::string_view text);
+// Writes text and a line end (CR LF) to standard output.
+void WriteLine(std::string_view text);
+// Reads one line from standard input: the characters up to the line end,
+// the first 255 of them kept and the rest of the line dropped; a CR just
+// before the line end is not part of the line; end of input ends the line.
+void ReadLine(ShortString<255>& line);
+
+// For the drivers: a key (or one code of an extended key) has arrived; the
+// window has been closed.
+void PushKey(Byte code);
+void RequestClose();
+
+// While graphics are on, a terminal on standard input is in raw mode so that
+// single keys arrive; RestoreTerminal gives it back its settings (safe to
+// call more than once, and from the error stop).
+void EnterKeyboardMode();
+void RestoreTerminal();
+
+// Forgets all waiting keys, the window's closing and the state of standard
+// input. Tests only.
+void ResetConsoleForTesting();

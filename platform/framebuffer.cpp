@@ -1,0 +1,94 @@
+#include "platform/framebuffer.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/font8x8.h"
+#include "platform/run_error.h"
+
+const std::array<Rgb, 16> kPalette = {{
+    {0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},
+    {170, 0, 0},     {170, 0, 170},   {170, 85, 0},    {170, 170, 170},
+    {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
+    {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255},
+}};
+
+void Framebuffer::DrawLine(int x1, int y1, int x2, int y2, Byte color) {
+  // Special case: a horizontal line, clipped as a range.
+  if (y1 == y2) {
+    if (y1 < 0 || y1 >= kHeight) return;
+    int from = std::max(std::min(x1, x2), 0);
+    int to = std::min(std::max(x1, x2), kWidth - 1);
+    for (int x = from; x <= to; ++x) pixels_[y1 * kWidth + x] = color & 15;
+    return;
+  }
+  // Special case: a vertical line, clipped as a range.
+  if (x1 == x2) {
+    if (x1 < 0 || x1 >= kWidth) return;
+    int from = std::max(std::min(y1, y2), 0);
+    int to = std::min(std::max(y1, y2), kHeight - 1);
+    for (int y = from; y <= to; ++y) pixels_[y * kWidth + x1] = color & 15;
+    return;
+  }
+  // Bresenham's integer line algorithm, all octants, from (x1, y1) to
+  // (x2, y2), setting both end points.
+  int dx = std::abs(x2 - x1);
+  int dy = -std::abs(y2 - y1);
+  int sx = x1 < x2 ? 1 : -1;
+  int sy = y1 < y2 ? 1 : -1;
+  int error = dx + dy;
+  int x = x1;
+  int y = y1;
+  for (;;) {
+    SetPixel(x, y, color);
+    if (x == x2 && y == y2) break;
+    int twice = 2 * error;
+    if (twice >= dy) {
+      error += dy;
+      x += sx;
+    }
+    if (twice <= dx) {
+      error += dx;
+      y += sy;
+    }
+  }
+}
+
+void Framebuffer::DrawText(int x, int y, std::string_view text, Byte color) {
+  for (unsigned char c : text) {
+    const Glyph& glyph = GlyphOf(c);
+    for (int row = 0; row < 8; ++row) {
+      for (int column = 0; column < 8; ++column) {
+        if (glyph[row] & (0x80 >> column)) SetPixel(x + column, y + row, color);
+      }
+    }
+    x += 8;
+  }
+}
+
+bool WritePng(const Framebuffer& picture, const char* path) {
+  FpuTrapsMasked masked;
+  std::FILE* file = std::fopen(path, "wb");
+  if (file == nullptr) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  volatile bool written = false;
+  if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, file);
+    png_set_IHDR(png, info, Framebuffer::kWidth, Framebuffer::kHeight, 8, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color palette[16];
+    for (int i = 0; i < 16; ++i) palette[i] = {kPalette[i].red, kPalette[i].green, kPalette[i].blue};
+    png_set_PLTE(png, info, palette, 16);
+    png_write_info(png, info);
+    for (int y = 0; y < Framebuffer::kHeight; ++y) {
+      png_write_row(png, const_cast<png_bytep>(picture.Data() + y * Framebuffer::kWidth));
+    }
+    png_write_end(png, nullptr);
+    written = true;
+  }
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(file) == 0 && written;
+}

@@ -1,0 +1,87 @@
+#include "platform/graph.h"
+
+#include <unistd.h>
+
+#include "platform/console.h"
+#include "platform/sdl_driver.h"
+
+namespace {
+
+GraphicsDriver* selected_driver = nullptr;
+GraphicsDriver* active_driver = nullptr;
+bool started = false;
+
+GraphicsDriver& SelectedDriver() {
+  return selected_driver != nullptr ? *selected_driver : WindowDriver();
+}
+
+// The first drawing call without graphics ends the program, as the library
+// has always done: the BGI message on the console and exit code 1.
+GraphicsDriver& Started() {
+  if (!started) {
+    RestoreTerminal();
+    static constexpr char kMessage[] = "BGI Error: Graphics not initialized (use InitGraph)\r\n";
+    [[maybe_unused]] ssize_t n = ::write(STDOUT_FILENO, kMessage, sizeof kMessage - 1);
+    ::_exit(1);
+  }
+  return *active_driver;
+}
+
+}  // namespace
+
+void SelectGraphicsDriver(GraphicsDriver* driver) { selected_driver = driver; }
+
+GraphicsDriver& CurrentGraphicsDriver() {
+  return active_driver != nullptr ? *active_driver : SelectedDriver();
+}
+
+void DetectGraph(Int16& driver, Int16& mode) {
+  GraphicsDriver& candidate = SelectedDriver();
+  if (candidate.Detect()) {
+    driver = candidate.DriverNumber();
+    mode = kMode640x480;
+  } else {
+    driver = kNotDetected;
+    mode = 0;
+  }
+}
+
+void InitGraph(Int16& driver, Int16& mode, std::string_view driver_directory) {
+  (void)driver_directory;  // Drivers are built in: there is no file to find.
+  (void)mode;
+  if (started || driver == kNotDetected) return;
+  GraphicsDriver& candidate = SelectedDriver();
+  if (driver != kDetect && driver != candidate.DriverNumber()) return;
+  if (!candidate.Open()) return;
+  driver = candidate.DriverNumber();
+  active_driver = &candidate;
+  started = true;
+  EnterKeyboardMode();
+}
+
+Int16 GetMaxX() { return started ? active_driver->MaxX() : 0; }
+Int16 GetMaxY() { return started ? active_driver->MaxY() : 0; }
+
+void GetAspectRatio(Word& xasp, Word& yasp) {
+  xasp = 10000;
+  yasp = 10000;
+}
+
+void ClearDevice() { Started().Clear(); }
+void SetColor(Word color) { Started().SetColor(color); }
+void MoveTo(Int16 x, Int16 y) { Started().MoveTo(x, y); }
+void LineTo(Int16 x, Int16 y) { Started().LineTo(x, y); }
+void Line(Int16 x1, Int16 y1, Int16 x2, Int16 y2) { Started().Line(x1, y1, x2, y2); }
+void OutTextXY(Int16 x, Int16 y, std::string_view text) { Started().OutTextXY(x, y, text); }
+
+void CloseGraph() {
+  if (!started) return;
+  started = false;
+  active_driver->Close();
+  active_driver = nullptr;
+  RestoreTerminal();
+}
+
+bool GraphicsStarted() { return started; }
+
+void ShutdownGraphics() { CloseGraph(); }

@@ -1,0 +1,36 @@
+#include "platform/io_error.h"
+
+#include <cerrno>
+
+#include "platform/run_error.h"
+
+int IoErrorNumber(int err) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+      return kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      return kAccessDenied;
+    case EROFS:
+      return kDiskWriteProtected;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return kDiskWriteError;
+    case ENXIO:
+    case ENODEV:
+    case EBUSY:
+      return kDriveNotReady;
+    case EIO:
+    case EPIPE:
+    case EBADF:
+      return kDeviceWriteFault;
+    default:
+      return kGeneralFailure;
+  }
+}

@@ -1,0 +1,7 @@
+// The run-time error numbers of failed input and output, from the system's
+// error numbers.
+#pragma once
+
+// The error number of the stop for a failed opening, read or write whose
+// errno is err.
+int IoErrorNumber(int err);

@@ -1,0 +1,8 @@
+// Start-up of the platform layer, before anything else of the program runs.
+#pragma once
+
+// Unmasks the floating-point traps and installs the error stop's handlers;
+// a closed pipe on output becomes a write error instead of a signal. The
+// console and the graphics library need nothing more: graphics stay off
+// until InitGraph.
+void StartPlatform();

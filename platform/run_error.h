@@ -1,0 +1,59 @@
+// The run-time error stop: how the program ends when a check fails.
+//
+// The console receives "Runtime error NNN at XXXX:XXXX." and CR LF, and the
+// program exits with NNN. Before that the graphics are closed and the
+// terminal is given back its settings. The place is the failing call site as
+// an offset into the executable (upper 16 bits, colon, lower 16 bits), so
+// that `addr2line -e roseplot 0xXXXXXXXX` names the source line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Error numbers of the stop, where the program gives them names.
+enum RunErrorCode : int {
+  kPathNotFound = 3,
+  kTooManyOpenFiles = 4,
+  kAccessDenied = 5,
+  kDiskWriteError = 101,
+  kFileNotAssigned = 102,
+  kDiskWriteProtected = 150,
+  kDriveNotReady = 152,
+  kPrinterOutOfPaper = 159,
+  kDeviceWriteFault = 160,
+  kGeneralFailure = 162,
+  kDivisionByZero = 200,
+  kFloatingPointOverflow = 205,
+  kInvalidOperation = 207,
+};
+
+// Ends the program with the error stop, naming the caller's call site.
+[[noreturn]] __attribute__((noinline)) void RunError(int code);
+
+// Ends the program with the error stop at a given code address.
+[[noreturn]] void RunErrorAt(int code, std::uintptr_t address);
+
+// The message of the stop, CR LF included, for a place given as an offset.
+std::string RunErrorMessage(int code, std::uintptr_t offset);
+
+// Offset of a code address from the start of the executable's image.
+std::uintptr_t ExecutableOffset(std::uintptr_t address);
+
+// Unmasks the floating-point traps for division by zero, overflow and
+// invalid operation, and turns their SIGFPE into the error stop (200, 205,
+// 207). Library code is called with the traps masked (FpuTrapsMasked).
+void InstallFloatingPointStop();
+
+// Masks the floating-point traps for the lifetime of the guard and restores
+// them afterwards, discarding any flag the guarded code raised. Every call
+// into SDL, X11, libpng or the C library's formatting runs under one.
+class FpuTrapsMasked {
+ public:
+  FpuTrapsMasked();
+  ~FpuTrapsMasked();
+  FpuTrapsMasked(const FpuTrapsMasked&) = delete;
+  FpuTrapsMasked& operator=(const FpuTrapsMasked&) = delete;
+
+ private:
+  int enabled_;
+};

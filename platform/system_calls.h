@@ -1,0 +1,24 @@
+// The system calls through which the program's bytes leave it. They are
+// wrapped here so that a test can put a recorder, or a failing device, in
+// place of the system.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+
+namespace sys {
+
+using WriteFunction = ssize_t (*)(int fd, const void* data, std::size_t size);
+
+// write(2), or the function a test has put in its place.
+ssize_t Write(int fd, const void* data, std::size_t size);
+
+// Puts f in place of write(2); nullptr puts write(2) back.
+void SetWriteForTesting(WriteFunction f);
+
+// Writes all of data to fd, taking up short writes and EINTR. Returns 0, or
+// the errno of the failure; a write that stores nothing gives ENOSPC.
+int WriteAll(int fd, const void* data, std::size_t size);
+
+}  // namespace sys

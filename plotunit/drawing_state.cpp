@@ -1,0 +1,15 @@
+#include "plotunit/drawing_state.h"
+
+#include <unistd.h>
+
+void PlotUnitStart() {
+  // The plot channel is opened here once it can reach its devices.
+  State.PlotterOn = false;
+  State.Orientation = 0;
+  State.CurrentPoint = {0.0L, 0.0L};
+}
+
+void ResetDrawingStateForTesting() {
+  if (State.PlotFile.open && State.PlotFile.fd > STDERR_FILENO) ::close(State.PlotFile.fd);
+  State = DrawingState{};
+}

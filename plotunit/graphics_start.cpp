@@ -1,0 +1,51 @@
+#include "plotunit/graphics_start.h"
+
+#include "platform/console.h"
+#include "platform/graph.h"
+#include "plotter/hpgl.h"
+#include "plotunit/drawing_state.h"
+
+void StartGraphics(std::string_view driver_directory) { OpenGraphics(0, 0, driver_directory); }
+
+void OpenGraphics(Int16 driver, Int16 mode, std::string_view driver_directory) {
+  State.GraphDriver = driver;
+  State.GraphMode = mode;
+  State.BgiPath = driver_directory;
+  DetectGraph(State.GraphDriver, State.GraphMode);
+  InitGraph(State.GraphDriver, State.GraphMode, State.BgiPath);
+  State.MaxX = GetMaxX();
+  State.MaxY = GetMaxY();
+  Word xasp = 0;
+  Word yasp = 0;
+  GetAspectRatio(xasp, yasp);
+  State.AspectRatio = static_cast<Extended>(xasp) / static_cast<Extended>(yasp);
+  ClearDevice();
+}
+
+void FinishPicture() {
+  if (State.PlotterOn) {
+    PlotterCommand("SP0;");        // No pen selected.
+    PlotterCommand("\x1b" "E");  // Printer reset: the page is printed.
+  }
+  SetColor(8);
+  const Int16 r = State.MaxX;
+  const Int16 b = State.MaxY;
+  // The end marker: a 20-pixel square 10 pixels from the bottom right
+  // corner, then its two diagonals.
+  Line(r - 10, b - 10, r - 10, b - 30);
+  Line(r - 10, b - 30, r - 30, b - 30);
+  Line(r - 30, b - 30, r - 30, b - 10);
+  Line(r - 30, b - 10, r - 10, b - 10);
+  Line(r - 10, b - 10, r - 30, b - 30);
+  Line(r - 30, b - 10, r - 10, b - 30);
+  WaitForKey();
+  CloseGraph();
+}
+
+void WaitForKey() {
+  // A window closed at any time, even while the picture was being drawn,
+  // is the key that ends the wait.
+  while (KeyPressed()) ReadKey();
+  while (!KeyPressed() && !CloseRequested()) AwaitInput();
+  if (KeyPressed()) ReadKey();
+}

@@ -1,0 +1,73 @@
+#include "plotunit/graphics_start.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/console.h"
+#include "platform/graph.h"
+#include "platform/recording_driver.h"
+#include "plotunit/drawing_state.h"
+
+namespace {
+
+class GraphicsStartTest : public testing::Test {
+ protected:
+  void SetUp() override { SelectGraphicsDriver(&driver); }
+  void TearDown() override {
+    CloseGraph();
+    SelectGraphicsDriver(nullptr);
+    ResetConsoleForTesting();
+    ResetDrawingStateForTesting();
+  }
+
+  RecordingDriver driver;
+};
+
+TEST_F(GraphicsStartTest, EndMarkerFollowsTheModeSize) {
+  struct Case {
+    Int16 max_x, max_y;
+    const char* marker;
+  };
+  const Case cases[] = {
+      {639, 479,
+       "SetColor(8)\nLine(629, 469, 629, 449)\nLine(629, 449, 609, 449)\n"
+       "Line(609, 449, 609, 469)\nLine(609, 469, 629, 469)\n"
+       "Line(629, 469, 609, 449)\nLine(609, 469, 629, 449)\nCloseGraph\n"},
+      {799, 599,
+       "SetColor(8)\nLine(789, 589, 789, 569)\nLine(789, 569, 769, 569)\n"
+       "Line(769, 569, 769, 589)\nLine(769, 589, 789, 589)\n"
+       "Line(789, 589, 769, 569)\nLine(769, 589, 789, 569)\nCloseGraph\n"},
+  };
+  for (const Case& c : cases) {
+    driver = RecordingDriver(c.max_x, c.max_y);
+    driver.KeysOnWait({' '});
+    StartGraphics("");
+    EXPECT_EQ(State.MaxX, c.max_x);
+    EXPECT_EQ(State.MaxY, c.max_y);
+    EXPECT_EQ(State.AspectRatio, 1.0L);
+    FinishPicture();
+    EXPECT_EQ(driver.Transcript(), std::string("InitGraph\nClearDevice\n") + c.marker);
+    ResetConsoleForTesting();
+  }
+}
+
+TEST_F(GraphicsStartTest, WaitForKeyDiscardsTypedKeysAndTakesAFurtherOne) {
+  StartGraphics("");
+  PushKey('a');
+  PushKey(0);  // an extended key, F1: both codes are typed ahead
+  PushKey(59);
+  driver.KeysOnWait({});
+  driver.KeysOnWait({'x', 'y'});
+  WaitForKey();
+  EXPECT_EQ(driver.Waits(), 2);
+  ASSERT_TRUE(KeyPressed());  // x was taken; y stays for whoever reads next
+  EXPECT_EQ(ReadKey(), 'y');
+}
+
+TEST_F(GraphicsStartTest, ClosingTheWindowEndsTheWait) {
+  StartGraphics("");
+  RequestClose();
+  WaitForKey();
+  EXPECT_EQ(driver.Waits(), 0);
+}
+
+}  // namespace

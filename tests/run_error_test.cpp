@@ -1,0 +1,82 @@
+#include "platform/run_error.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "platform/numbers.h"
+#include "platform/platform.h"
+#include "tests/support/child_process.h"
+
+namespace {
+
+// The message without its place, which depends on the build.
+std::string WithoutPlace(const std::string& message) {
+  static const std::regex place("^(Runtime error \\d{3} at )[0-9A-F]{4}:[0-9A-F]{4}(\\.\r\n)$");
+  return std::regex_replace(message, place, "$1XXXX:XXXX$2");
+}
+
+TEST(RunErrorTest, MessageHasThreeDigitsAPlaceAndCrLf) {
+  EXPECT_EQ(RunErrorMessage(3, 0x0001ABCD), "Runtime error 003 at 0001:ABCD.\r\n");
+  EXPECT_EQ(RunErrorMessage(207, 0x00C0FFEE), "Runtime error 207 at 00C0:FFEE.\r\n");
+}
+
+TEST(RunErrorTest, StopWritesTheMessageAndExitsWithTheNumber) {
+  ChildResult result = RunInChild([] { RunError(102); });
+  EXPECT_EQ(result.exit_code, 102);
+  EXPECT_EQ(WithoutPlace(result.output), "Runtime error 102 at XXXX:XXXX.\r\n");
+}
+
+// The arithmetic of the program itself, kept out of the compiler's reach.
+volatile Extended zero = 0.0L;
+volatile Extended huge = 1.0e4000L;
+
+TEST(RunErrorTest, FloatingPointFaultsOfOurCodeAreErrorStops) {
+  struct Case {
+    const char* what;
+    void (*body)();
+    int code;
+  };
+  const Case cases[] = {
+      {"division by zero", [] { [[maybe_unused]] volatile Extended r = 9.85L / zero; }, 200},
+      {"overflow", [] { [[maybe_unused]] volatile Extended r = huge * huge; }, 205},
+      {"invalid operation", [] { [[maybe_unused]] volatile Extended r = zero / zero; }, 207},
+      {"Trunc beyond 32 bits", [] { [[maybe_unused]] volatile Int32 t = Trunc(2147483648.0L); }, 207},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChildResult result = RunInChild([&] {
+      StartPlatform();
+      c.body();
+    });
+    EXPECT_EQ(result.exit_code, c.code);
+    EXPECT_EQ(WithoutPlace(result.output),
+              "Runtime error " + std::to_string(c.code) + " at XXXX:XXXX.\r\n");
+  }
+}
+
+TEST(RunErrorTest, LibraryCodeRunsWithTheTrapsMasked) {
+  ChildResult result = RunInChild([] {
+    StartPlatform();
+    {
+      FpuTrapsMasked masked;
+      volatile Extended r = 1.0L / zero;  // as a library may do inside its own code
+      if (r != r) ::_exit(3);
+    }
+    [[maybe_unused]] volatile Extended fine = 1.0L / 3.0L;  // no flag left behind
+  });
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.output, "");
+}
+
+TEST(RunErrorTest, TruncKeepsTheWholePartTowardZero) {
+  EXPECT_EQ(Trunc(-0.3L), 0);
+  EXPECT_EQ(Trunc(330.757L), 330);
+  EXPECT_EQ(Trunc(-6.99L), -6);
+  EXPECT_EQ(Trunc(2147483647.9L), 2147483647);
+  EXPECT_EQ(Trunc(-2147483648.9L), -2147483647 - 1);
+  EXPECT_EQ(Low16(70000), 4464);
+  EXPECT_EQ(Low16(-1), -1);
+}
+
+}  // namespace

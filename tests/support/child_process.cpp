@@ -1,0 +1,64 @@
+#include "tests/support/child_process.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// Starts a child whose standard input and output are pipes, runs start in
+// it, feeds input and collects the output and the exit status.
+ChildResult Run(const std::function<void()>& start, std::string_view input) {
+  int to_child[2];
+  int from_child[2];
+  if (::pipe(to_child) != 0 || ::pipe(from_child) != 0) std::abort();
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(to_child[0], STDIN_FILENO);
+    ::dup2(from_child[1], STDOUT_FILENO);
+    ::close(to_child[0]);
+    ::close(to_child[1]);
+    ::close(from_child[0]);
+    ::close(from_child[1]);
+    start();
+    ::_exit(0);
+  }
+  ::close(to_child[0]);
+  ::close(from_child[1]);
+  // The input is small; a pipe holds it whole.
+  if (!input.empty()) [[maybe_unused]] ssize_t n = ::write(to_child[1], input.data(), input.size());
+  ::close(to_child[1]);
+  ChildResult result;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::read(from_child[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, n);
+  ::close(from_child[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  return result;
+}
+
+}  // namespace
+
+ChildResult RunInChild(const std::function<void()>& body, std::string_view input) {
+  return Run(body, input);
+}
+
+ChildResult RunProgram(const std::vector<std::string>& argv, std::string_view input,
+                       const std::vector<std::string>& environment) {
+  return Run(
+      [&] {
+        for (const std::string& setting : environment) ::putenv(const_cast<char*>(setting.c_str()));
+        std::vector<char*> args;
+        for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+      },
+      input);
+}

@@ -1,0 +1,23 @@
+// Runs a piece of the program in a child process and reports how it ended,
+// for the paths that end the program: the error stop, the graphics error.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct ChildResult {
+  int exit_code = -1;    // the exit code, or -1 when the child died by a signal
+  int signal = 0;        // the signal that killed it, if any
+  std::string output;    // what it wrote to standard output
+};
+
+// Runs body in a forked child with standard output captured and standard
+// input fed from input; the child exits 0 if body returns.
+ChildResult RunInChild(const std::function<void()>& body, std::string_view input = {});
+
+// Runs a program with arguments, standard input fed from input, standard
+// output captured, and extra environment settings ("NAME=value").
+ChildResult RunProgram(const std::vector<std::string>& argv, std::string_view input = {},
+                       const std::vector<std::string>& environment = {});
