@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, running and testing need,
+# when any of them is missing. Uses sudo when not run as root.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config          # the build
+  libsdl2-dev libpng-dev                    # the window and the pictures
+  googletest libgtest-dev libgmock-dev libbenchmark-dev  # tests and benchmarks
+  xvfb xdotool x11-utils                    # the virtual display, keys and windows there
+  hp2xx                                     # an HP-GL viewer that checks the plot files
+  strace                                    # counts the plot channel's system calls
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
