@@ -8,6 +8,8 @@ int IoErrorNumber(int err) {
   switch (err) {
     case ENOENT:
     case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
       return kPathNotFound;
     case EMFILE:
     case ENFILE:
@@ -15,6 +17,7 @@ int IoErrorNumber(int err) {
     case EACCES:
     case EPERM:
     case EISDIR:
+    case ETXTBSY:
       return kAccessDenied;
     case EROFS:
       return kDiskWriteProtected;
@@ -25,6 +28,7 @@ int IoErrorNumber(int err) {
     case ENXIO:
     case ENODEV:
     case EBUSY:
+    case ETIMEDOUT:
       return kDriveNotReady;
     case EIO:
     case EPIPE:
@@ -33,4 +37,8 @@ int IoErrorNumber(int err) {
     default:
       return kGeneralFailure;
   }
+}
+
+int PrinterErrorNumber(int err) {
+  return err == ENOSPC ? static_cast<int>(kPrinterOutOfPaper) : IoErrorNumber(err);
 }

@@ -17,6 +17,7 @@ enum RunErrorCode : int {
   kAccessDenied = 5,
   kDiskWriteError = 101,
   kFileNotAssigned = 102,
+  kFileNotOpen = 103,
   kDiskWriteProtected = 150,
   kDriveNotReady = 152,
   kPrinterOutOfPaper = 159,

@@ -1,5 +1,6 @@
 #include "platform/system_calls.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +23,13 @@ int WriteAll(int fd, const void* data, std::size_t size) {
     ssize_t n = Write(fd, bytes, size);
     if (n < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        // An fd that someone else made non-blocking (a shared standard
+        // output): wait until it takes bytes again instead of failing.
+        pollfd ready{fd, POLLOUT, 0};
+        if (::poll(&ready, 1, -1) < 0 && errno != EINTR) return errno;
+        continue;
+      }
       return errno;
     }
     if (n == 0) return ENOSPC;

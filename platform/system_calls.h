@@ -17,8 +17,9 @@ ssize_t Write(int fd, const void* data, std::size_t size);
 // Puts f in place of write(2); nullptr puts write(2) back.
 void SetWriteForTesting(WriteFunction f);
 
-// Writes all of data to fd, taking up short writes and EINTR. Returns 0, or
-// the errno of the failure; a write that stores nothing gives ENOSPC.
+// Writes all of data to fd, taking up short writes and EINTR, and waiting
+// while a non-blocking fd is full. Returns 0, or the errno of the failure;
+// a write that stores nothing gives ENOSPC.
 int WriteAll(int fd, const void* data, std::size_t size);
 
 }  // namespace sys
