@@ -25,7 +25,7 @@ class Unit {
   std::string_view View() const { return {bytes_, size_}; }
 
  private:
-  char bytes_[96];  // The longest unit, a label of 80 characters, takes 84.
+  char bytes_[32];  // The longest unit composed here, PD;PA-32768,-32768;, takes 19.
   std::size_t size_ = 0;
 };
 
@@ -64,8 +64,9 @@ void StartPlotter() {
 }
 
 void PlotterReset() {
-  PlotterCommand("\x1b" "E");
-  PlotterCommand("\x1b" "%0B");
+  // \033 is Esc: printer reset, then HP-GL/2 with the pen where it was.
+  PlotterCommand("\033E");
+  PlotterCommand("\033%0B");
 }
 
 void PlotterSetup() {

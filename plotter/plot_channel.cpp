@@ -1,11 +1,196 @@
 #include "plotter/plot_channel.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/console.h"
 #include "platform/io_error.h"
 #include "platform/run_error.h"
 #include "platform/system_calls.h"
 #include "plotunit/drawing_state.h"
 
+namespace {
+
+// A channel never waits at its opening (a serial line without carrier, a
+// FIFO without reader) and is never made the controlling terminal.
+constexpr int kDeviceFlags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
+constexpr int kFileFlags = kDeviceFlags | O_CREAT | O_TRUNC;
+
+// Device numbers of printers: the parallel ports and the USB printers.
+constexpr unsigned kParallelPrinterMajor = 6;
+constexpr unsigned kUsbPrinterMajor = 180;
+constexpr unsigned kUsbPrinterMinors = 16;
+
+constexpr ChannelTarget kPrinterPorts[] = {
+    {ChannelKind::kPort, {"/dev/lp0", "/dev/usb/lp0"}},
+    {ChannelKind::kPort, {"/dev/lp1", "/dev/usb/lp1"}},
+    {ChannelKind::kPort, {"/dev/lp2", "/dev/usb/lp2"}},
+};
+constexpr ChannelTarget kSerialPorts[] = {
+    {ChannelKind::kPort, {"/dev/ttyS0", nullptr}},
+    {ChannelKind::kPort, {"/dev/ttyS1", nullptr}},
+    {ChannelKind::kPort, {"/dev/ttyS2", nullptr}},
+    {ChannelKind::kPort, {"/dev/ttyS3", nullptr}},
+};
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char c = a[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != b[i]) return false;
+  }
+  return true;
+}
+
+// Opens path for writing. Returns the fd, or -errno. The fd is above the
+// standard ones, so that the console never writes into the plot.
+int OpenForWriting(const char* path, int flags) {
+  int fd = ::open(path, flags, 0666);
+  if (fd < 0) return -errno;
+  // Writes block again: a slow device paces the units.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (fd <= STDERR_FILENO) {
+    int high = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    int err = errno;
+    ::close(fd);
+    if (high < 0) return -err;
+    fd = high;
+  }
+  return fd;
+}
+
+bool IsPrinter(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+  return major(st.st_rdev) == kParallelPrinterMajor ||
+         (major(st.st_rdev) == kUsbPrinterMajor && minor(st.st_rdev) < kUsbPrinterMinors);
+}
+
+// Opens a port: the first of its device files that exists. A port whose
+// device is missing or has no hardware behind it opens all the same, with
+// nothing attached, as a port does on the PC; the first write then fails.
+void OpenPort(PlotChannel& channel, const ChannelTarget& port) {
+  int fd = -ENOENT;
+  for (const char* device : port.devices) {
+    if (device == nullptr) break;
+    fd = OpenForWriting(device, kDeviceFlags);
+    if (fd != -ENOENT) break;
+  }
+  if (fd >= 0) {
+    channel.fd = fd;
+    return;
+  }
+  channel.fd = -1;
+  int err = -fd;
+  channel.absent_error = err == ENOENT || err == ENXIO || err == ENODEV || err == EIO
+                             ? kDeviceWriteFault
+                             : IoErrorNumber(err);
+}
+
+void CloseChannel(PlotChannel& channel) {
+  // Nothing is pending: every unit went out with its own write.
+  if (channel.open && channel.fd > STDERR_FILENO) ::close(channel.fd);
+  channel.open = false;
+  channel.fd = -1;
+  channel.absent_error = 0;
+  channel.printer = false;
+}
+
+// The console dialogue of the file channel; the typed line becomes the
+// plot file's name.
+void AskForPlotFileName() {
+  ClrScr();
+  WriteLine("");
+  WriteLine("");
+  WriteLine(" Geben Sie Pfad und Name mit Erweiterung der Plotdatei ein:");
+  Write(" z.B.: A:\\logar1.dat:   ");
+  ReadLine(State.PlotFileName);
+}
+
+}  // namespace
+
+ChannelTarget ChannelTargetOf(std::string_view name) {
+  if (name.empty()) return {ChannelKind::kStandardOutput, {}};
+  if (name.size() > 1 && name.back() == ':') name.remove_suffix(1);
+  if (SameLetters(name, "CON")) return {ChannelKind::kStandardOutput, {}};
+  if (SameLetters(name, "NUL")) return {ChannelKind::kDevice, {"/dev/null", nullptr}};
+  if (SameLetters(name, "PRN")) return kPrinterPorts[0];
+  if (SameLetters(name, "AUX")) return kSerialPorts[0];
+  if (name.size() == 4) {
+    char digit = name[3];
+    if (SameLetters(name.substr(0, 3), "LPT") && digit >= '1' && digit <= '3') {
+      return kPrinterPorts[digit - '1'];
+    }
+    if (SameLetters(name.substr(0, 3), "COM") && digit >= '1' && digit <= '4') {
+      return kSerialPorts[digit - '1'];
+    }
+  }
+  return {ChannelKind::kFile, {}};
+}
+
+void OpenPlotChannel(Int16 kind) {
+  switch (kind) {
+    case kSerialPort:
+      BindPlotChannel("COM1");
+      break;
+    case kPrinterPort:
+      BindPlotChannel("Lpt1");
+      break;
+    case kPlotFile:
+      AskForPlotFileName();
+      BindPlotChannel(State.PlotFileName);
+      break;
+    default:
+      break;  // The binding stays; the channel is opened once more.
+  }
+  OpenBoundPlotChannel();
+}
+
+void BindPlotChannel(std::string_view name) {
+  PlotChannel& channel = State.PlotFile;
+  CloseChannel(channel);
+  name = name.substr(0, name.find('\0'));
+  channel.name.Assign(name);
+  channel.bound = true;
+}
+
+void OpenBoundPlotChannel() {
+  PlotChannel& channel = State.PlotFile;
+  if (!channel.bound) RunError(kFileNotAssigned);
+  CloseChannel(channel);
+  const ChannelTarget target = ChannelTargetOf(channel.name);
+  switch (target.kind) {
+    case ChannelKind::kStandardOutput:
+      channel.fd = STDOUT_FILENO;
+      break;
+    case ChannelKind::kPort:
+      OpenPort(channel, target);
+      break;
+    case ChannelKind::kDevice:
+    case ChannelKind::kFile: {
+      char path[decltype(channel.name)::Capacity() + 1] = {};
+      channel.name.View().copy(path, sizeof path - 1);
+      const bool device = target.kind == ChannelKind::kDevice;
+      int fd =
+          OpenForWriting(device ? target.devices[0] : path, device ? kDeviceFlags : kFileFlags);
+      if (fd < 0) RunError(IoErrorNumber(-fd));
+      channel.fd = fd;
+      break;
+    }
+  }
+  channel.printer = channel.fd >= 0 && IsPrinter(channel.fd);
+  channel.open = true;
+}
+
 void WritePlotUnit(std::string_view unit) {
-  int err = sys::WriteAll(State.PlotFile.fd, unit.data(), unit.size());
-  if (err != 0) RunError(IoErrorNumber(err));
+  const PlotChannel& channel = State.PlotFile;
+  if (!channel.open) RunError(kFileNotOpen);
+  if (channel.fd < 0) RunError(channel.absent_error);
+  int err = sys::WriteAll(channel.fd, unit.data(), unit.size());
+  if (err != 0) RunError(channel.printer ? PrinterErrorNumber(err) : IoErrorNumber(err));
 }

@@ -3,8 +3,16 @@
 // A unit is handed to the channel as exactly one write and is then on its
 // way: nothing is buffered in the program, no byte is added or translated.
 // Every failure ends the program with the run-time error stop.
+//
+// Names reach these places, compared without regard to case and with an
+// optional ":" at the end: "LPT1" to "LPT3" (and "PRN" for "LPT1") the first
+// of /dev/lpN and /dev/usb/lpN that exists (N one less than the port's
+// number), "COM1" to "COM4" (and "AUX" for "COM1") /dev/ttySN, "NUL"
+// /dev/null, "CON" and the empty name the standard output. Every other name
+// is a file's path, used as typed.
 #pragma once
 
+#include <array>
 #include <string_view>
 
 #include "platform/numbers.h"
@@ -12,10 +20,12 @@
 
 // The channel's binding and opening, part of the drawing state.
 struct PlotChannel {
-  bool bound;                 // a name has been bound
-  bool open;                  // fd is open for writing
-  int fd;                     // valid only while open
-  ShortString<79> name;       // the name as bound, at most 79 characters
+  bool bound;            // a name has been bound
+  bool open;             // opened for writing
+  int fd;                // while open; -1 on a port with nothing attached
+  int absent_error;      // the error of a write to a port with nothing attached
+  bool printer;          // fd is a printer, where ENOSPC means out of paper
+  ShortString<79> name;  // the name as bound, at most 79 characters
 };
 
 // Channel kinds of OpenPlotChannel.
@@ -23,5 +33,24 @@ constexpr Int16 kSerialPort = 0;   // "COM1"
 constexpr Int16 kPrinterPort = 1;  // "Lpt1"
 constexpr Int16 kPlotFile = 2;     // a file named by the user at the console
 
+// Binds the channel by kind (0 "COM1", 1 "Lpt1", 2 the name typed at the
+// console, any other keeps the binding) and opens it for writing.
+void OpenPlotChannel(Int16 kind);
+// Binds the channel to name: its first 79 characters, up to a NUL. The
+// earlier binding's opening is closed.
+void BindPlotChannel(std::string_view name);
+// Opens the bound channel for writing: a file is created or emptied, a
+// device opened. Run-time error 102 when nothing was ever bound.
+void OpenBoundPlotChannel();
 // Writes one unit to the open plot channel: one write, checked.
 void WritePlotUnit(std::string_view unit);
+
+// What a channel name reaches on this system.
+enum class ChannelKind { kFile, kPort, kDevice, kStandardOutput };
+struct ChannelTarget {
+  ChannelKind kind;
+  // A port's device files, the first that exists being the port; a
+  // device's file. Null where there is none.
+  std::array<const char*, 2> devices;
+};
+ChannelTarget ChannelTargetOf(std::string_view name);

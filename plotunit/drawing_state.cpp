@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 void PlotUnitStart() {
-  // The plot channel is opened here once it can reach its devices.
+  OpenPlotChannel(kPrinterPort);
   State.PlotterOn = false;
   State.Orientation = 0;
   State.CurrentPoint = {0.0L, 0.0L};

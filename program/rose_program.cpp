@@ -14,6 +14,7 @@ void SetUpPicture() {
 void RunRosePlot() {
   PlotUnitStart();
   // The program's settings, in this order.
+  OpenPlotChannel(kPlotChannel);
   State.PlotterOn = kPlotterOn;
   State.CmPerUnit = kCmPerUnit;
   State.XMin = kXMin;
