@@ -1,0 +1,252 @@
+#include "plotter/plot_channel.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/system_calls.h"
+#include "plotter/hpgl.h"
+#include "plotunit/drawing_state.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// The error stop's message with its place, which depends on the build, left out.
+std::string Stop(int code) {
+  char text[40];
+  std::snprintf(text, sizeof text, "Runtime error %03d at XXXX:XXXX.\r\n", code);
+  return text;
+}
+std::string WithoutPlace(const std::string& output) {
+  static const std::regex place("(Runtime error \\d{3} at )[0-9A-F]{4}:[0-9A-F]{4}");
+  return std::regex_replace(output, place, "$1XXXX:XXXX");
+}
+
+class PlotChannelTest : public testing::Test {
+ protected:
+  void TearDown() override {
+    sys::SetWriteForTesting(nullptr);
+    ResetConsoleForTesting();
+    ResetDrawingStateForTesting();
+  }
+  TempDir dir;
+};
+
+TEST_F(PlotChannelTest, NamesReachTheSystemsPortsAndDevices) {
+  using K = ChannelKind;
+  struct Case {
+    const char* name;
+    ChannelKind kind;
+    const char* first;
+    const char* second;
+  };
+  const Case cases[] = {
+      {"Lpt1", K::kPort, "/dev/lp0", "/dev/usb/lp0"},
+      {"lpt2:", K::kPort, "/dev/lp1", "/dev/usb/lp1"},
+      {"LPT3", K::kPort, "/dev/lp2", "/dev/usb/lp2"},
+      {"prn", K::kPort, "/dev/lp0", "/dev/usb/lp0"},
+      {"COM1", K::kPort, "/dev/ttyS0", nullptr},
+      {"com4:", K::kPort, "/dev/ttyS3", nullptr},
+      {"Aux:", K::kPort, "/dev/ttyS0", nullptr},
+      {"NUL", K::kDevice, "/dev/null", nullptr},
+      {"con:", K::kStandardOutput, nullptr, nullptr},
+      {"", K::kStandardOutput, nullptr, nullptr},
+      // Everything else is a path, as typed.
+      {"LPT4", K::kFile, nullptr, nullptr},
+      {"COM0", K::kFile, nullptr, nullptr},
+      {"LPT1::", K::kFile, nullptr, nullptr},
+      {" LPT1", K::kFile, nullptr, nullptr},
+      {"LPT1.DAT", K::kFile, nullptr, nullptr},
+      {"dir/con", K::kFile, nullptr, nullptr},
+      {":", K::kFile, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChannelTarget target = ChannelTargetOf(c.name);
+    EXPECT_EQ(target.kind, c.kind);
+    EXPECT_STREQ(target.devices[0], c.first);
+    EXPECT_STREQ(target.devices[1], c.second);
+  }
+}
+
+TEST_F(PlotChannelTest, ABoundNameIsCutTo79AndBeforeANul) {
+  const std::string hundred(100, 'n');
+  struct Case {
+    std::string name;
+    std::string bound;
+  };
+  const Case cases[] = {
+      {hundred, hundred.substr(0, 79)},
+      {std::string("plot\0.hgl", 9), "plot"},
+      {std::string("\0x", 2), ""},
+      {hundred.substr(0, 79), hundred.substr(0, 79)},
+  };
+  for (const Case& c : cases) {
+    BindPlotChannel(c.name);
+    EXPECT_EQ(State.PlotFile.name.View(), c.bound);
+  }
+}
+
+// A device that answers each write of the plot channel as a script says.
+enum class Reply { kWhole, kHalf, kInterrupted, kNothing, kFail };
+struct ScriptedReply {
+  Reply reply;
+  int err = 0;
+};
+const std::vector<ScriptedReply>* script = nullptr;
+std::size_t next_reply = 0;
+
+ssize_t ScriptedWrite(int fd, const void* data, std::size_t size) {
+  ScriptedReply r =
+      next_reply < script->size() ? (*script)[next_reply] : ScriptedReply{Reply::kWhole};
+  ++next_reply;
+  switch (r.reply) {
+    case Reply::kWhole:
+      return ::write(fd, data, size);
+    case Reply::kHalf:
+      return ::write(fd, data, size / 2);
+    case Reply::kInterrupted:
+      errno = EINTR;
+      return -1;
+    case Reply::kNothing:
+      return 0;
+    case Reply::kFail:
+      break;
+  }
+  errno = r.err;
+  return -1;
+}
+
+TEST_F(PlotChannelTest, AUnitIsWrittenWholeOrTheProgramStops) {
+  using R = Reply;
+  struct Case {
+    const char* what;
+    std::vector<ScriptedReply> replies;
+    bool printer;
+    int exit_code;
+    std::string stored;
+  };
+  const std::string both = "PU;PA-5,12;PU";
+  const Case cases[] = {
+      {"an interrupted write is made again",
+       {{R::kInterrupted}, {R::kInterrupted}},
+       false,
+       0,
+       both},
+      {"a short write's rest follows", {{R::kHalf}, {R::kWhole}, {R::kHalf}}, false, 0, both},
+      {"disk full", {{R::kWhole}, {R::kFail, ENOSPC}}, false, 101, "PU;PA-5,12;"},
+      {"quota exceeded", {{R::kFail, EDQUOT}}, false, 101, ""},
+      {"a write that stores nothing", {{R::kWhole}, {R::kNothing}}, false, 101, "PU;PA-5,12;"},
+      {"a unit cut by a full disk", {{R::kHalf}, {R::kFail, ENOSPC}}, false, 101, "PU;PA"},
+      {"a printer out of paper", {{R::kFail, ENOSPC}}, true, 159, ""},
+      {"a printer's write fault", {{R::kWhole}, {R::kFail, EIO}}, true, 160, "PU;PA-5,12;"},
+      {"an input/output error", {{R::kFail, EIO}}, false, 160, ""},
+      {"a closed pipe", {{R::kFail, EPIPE}}, false, 160, ""},
+      {"a device not ready", {{R::kFail, ENXIO}}, false, 152, ""},
+      {"a read-only file system", {{R::kFail, EROFS}}, false, 150, ""},
+      {"anything else", {{R::kFail, EINVAL}}, false, 162, ""},
+  };
+  const std::string path = dir / "plot.hgl";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChildResult result = RunInChild([&] {
+      BindPlotChannel(path);
+      OpenBoundPlotChannel();
+      State.PlotFile.printer = c.printer;
+      script = &c.replies;
+      sys::SetWriteForTesting(ScriptedWrite);
+      PlotterMoveTo({-5, 12});
+      PlotterCommand("PU");
+    });
+    EXPECT_EQ(result.exit_code, c.exit_code);
+    EXPECT_EQ(WithoutPlace(result.output), c.exit_code == 0 ? "" : Stop(c.exit_code));
+    EXPECT_EQ(FileContent(path), c.stored);
+  }
+}
+
+TEST_F(PlotChannelTest, AChannelNeverBoundOrNeverOpenedStops) {
+  struct Case {
+    const char* what;
+    void (*body)();
+    int exit_code;
+  };
+  const Case cases[] = {
+      {"another kind on the first call", [] { OpenPlotChannel(7); }, 102},
+      {"a unit before any opening", [] { PlotterCommand("PU"); }, 103},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChildResult result = RunInChild(c.body);
+    EXPECT_EQ(result.exit_code, c.exit_code);
+    EXPECT_EQ(WithoutPlace(result.output), Stop(c.exit_code));
+  }
+}
+
+TEST_F(PlotChannelTest, AnotherKindOpensTheBoundNameAgain) {
+  const std::string path = dir / "again.hgl";
+  BindPlotChannel(path);
+  OpenBoundPlotChannel();
+  PlotterCommand("IN;");
+  ASSERT_EQ(FileContent(path), "IN;");
+  OpenPlotChannel(-1);
+  EXPECT_EQ(State.PlotFile.name.View(), path);
+  EXPECT_EQ(FileContent(path), "");  // emptied again
+  PlotterCommand("PU");
+  EXPECT_EQ(FileContent(path), "PU");
+}
+
+TEST_F(PlotChannelTest, TheFileDialogueReadsTheNameAsTyped) {
+  const std::string prompt =
+      "\r\n\r\n Geben Sie Pfad und Name mit Erweiterung der Plotdatei ein:\r\n"
+      " z.B.: A:\\logar1.dat:   ";
+  struct Case {
+    const char* what;
+    std::string typed;
+    int dialogues;
+    std::string name;   // PlotFileName
+    std::string bound;  // the channel's name
+    bool standard_output;
+  };
+  const std::string long_line(300, 'a');
+  const Case cases[] = {
+      {"a name", "plot.hgl\nnext", 1, "plot.hgl", "plot.hgl", false},
+      {"spaces kept, the CR before the line end dropped", "  two words \r\n", 1, "  two words ",
+       "  two words ", false},
+      {"a CR inside the line kept", "a\rb\n", 1, "a\rb", "a\rb", false},
+      {"255 characters kept, 79 used", long_line + "\nrest", 1, long_line.substr(0, 255),
+       long_line.substr(0, 79), false},
+      {"the end of input ends the line", "last", 1, "last", "last", false},
+      {"an empty line", "\n", 1, "", "", true},
+      {"no input at all", "", 1, "", "", true},
+      {"each call asks again", "first\nsecond\n", 2, "second", "second", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChildResult result = RunInChild(
+        [&] {
+          if (::chdir(dir.Path().c_str()) != 0) ::_exit(90);
+          for (int i = 0; i < c.dialogues; ++i) OpenPlotChannel(kPlotFile);
+          if ((State.PlotFile.fd == STDOUT_FILENO) != c.standard_output) ::_exit(91);
+          Write("|");
+          Write(State.PlotFileName);
+          Write("|");
+          Write(State.PlotFile.name);
+        },
+        c.typed);
+    EXPECT_EQ(result.exit_code, 0);
+    std::string expected;
+    for (int i = 0; i < c.dialogues; ++i) expected += prompt;
+    EXPECT_EQ(result.output, expected + "|" + c.name + "|" + c.bound);
+    if (!c.standard_output) {
+      EXPECT_TRUE(std::filesystem::exists(dir / c.bound));
+    }
+  }
+}
+
+}  // namespace

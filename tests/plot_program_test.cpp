@@ -1,0 +1,196 @@
+// Runs of the real program, built with plotter output on and the file or
+// the printer channel. No display can be found in these runs, so each one
+// ends at graphics start (exit code 1) after the channel was opened and the
+// plotter start sequence sent, unless the channel stopped it before.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/write_trace.h"
+
+namespace {
+
+const std::string kPrompt =
+    "\r\n\r\n Geben Sie Pfad und Name mit Erweiterung der Plotdatei ein:\r\n"
+    " z.B.: A:\\logar1.dat:   ";
+const std::string kStartSequence = "\033E\033%0BIN;IP;IW;VS20;SP1RO90";
+const std::string kGraphicsError = "BGI Error: Graphics not initialized (use InitGraph)\r\n";
+
+std::string Stop(int code) {
+  char text[40];
+  std::snprintf(text, sizeof text, "Runtime error %03d at XXXX:XXXX.\r\n", code);
+  return text;
+}
+std::string WithoutPlace(const std::string& output) {
+  static const std::regex place("(Runtime error \\d{3} at )[0-9A-F]{4}:[0-9A-F]{4}");
+  return std::regex_replace(output, place, "$1XXXX:XXXX");
+}
+
+// The command line of a run that finds no display, optionally with the
+// standard output closed.
+std::vector<std::string> Headless(const std::string& binary, bool stdout_closed = false) {
+  std::vector<std::string> argv = {"/usr/bin/env",    "-u", "DISPLAY",        "-u",
+                                   "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER"};
+  if (stdout_closed) argv.insert(argv.end(), {"/bin/sh", "-c", "exec \"$0\" >&-"});
+  argv.push_back(binary);
+  return argv;
+}
+
+ChildResult RunHeadless(const std::string& binary, const std::string& typed,
+                        bool stdout_closed = false) {
+  ChildResult result = RunProgram(Headless(binary, stdout_closed), typed);
+  result.output = WithoutPlace(result.output);
+  return result;
+}
+
+// A file that the program may not write, even when the tests run as root:
+// then the file is made immutable, which root cannot override either.
+class ReadOnlyFile {
+ public:
+  explicit ReadOnlyFile(const std::string& path) : path_(path) {
+    WriteFile(path_, "keep");
+    ::chmod(path_.c_str(), 0444);
+    if (::geteuid() != 0) {
+      made_ = true;
+      return;
+    }
+    made_ = SetImmutable(true);
+  }
+  ~ReadOnlyFile() {
+    if (::geteuid() == 0) SetImmutable(false);
+  }
+  bool Made() const { return made_; }
+
+ private:
+  bool SetImmutable(bool on) {
+    int fd = ::open(path_.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+  }
+  std::string path_;
+  bool made_ = false;
+};
+
+bool PrinterDeviceExists() {
+  return std::filesystem::exists("/dev/lp0") || std::filesystem::exists("/dev/usb/lp0");
+}
+
+class PlotProgramTest : public testing::Test {
+ protected:
+  TempDir dir;
+};
+
+TEST_F(PlotProgramTest, ThePlotFileGetsTheStartSequenceOrTheRunStops) {
+  WriteFile(dir / "old.hgl", "an earlier plot");
+  const std::string hundred = dir.Path() + "/" + std::string(99 - dir.Path().size(), 'p');
+  ASSERT_EQ(hundred.size(), 100u);
+  struct Case {
+    const char* what;
+    std::string typed;
+    int exit_code;
+    std::string output;  // after the dialogue
+    std::string plot;    // the file that receives the plot
+    std::string plotted;
+  };
+  const Case cases[] = {
+      {"a new file", dir / "plot.hgl", 1, kGraphicsError, dir / "plot.hgl", kStartSequence},
+      {"an existing file, emptied", dir / "old.hgl", 1, kGraphicsError, dir / "old.hgl",
+       kStartSequence},
+      {"a name of 100 characters, 79 used", hundred, 1, kGraphicsError, hundred.substr(0, 79),
+       kStartSequence},
+      {"a path whose directory does not exist", dir / "missing/plot.hgl", 3, Stop(3), "", ""},
+      {"a path through a file", dir / "old.hgl/plot.hgl", 3, Stop(3), "", ""},
+      {"a directory", dir.Path(), 5, Stop(5), "", ""},
+      {"a file not even root may write", "/sys/kernel/notes", 5, Stop(5), "", ""},
+      {"a full disk", "/dev/full", 101, Stop(101), "", ""},
+      {"the null device", "Nul:", 1, kGraphicsError, "", ""},
+      {"standard output", "", 1, kStartSequence + kGraphicsError, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChildResult result = RunHeadless(ROSEPLOT_PLOTFILE_BINARY, c.typed + "\n");
+    EXPECT_EQ(result.exit_code, c.exit_code);
+    EXPECT_EQ(result.output, kPrompt + c.output);
+    if (!c.plot.empty()) {
+      EXPECT_EQ(FileContent(c.plot), c.plotted);
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(hundred));
+}
+
+TEST_F(PlotProgramTest, AReadOnlyFileIsAccessDenied) {
+  ReadOnlyFile file(dir / "readonly.hgl");
+  if (!file.Made()) GTEST_SKIP() << "this file system cannot make a file read-only for root";
+  ChildResult result = RunHeadless(ROSEPLOT_PLOTFILE_BINARY, dir / "readonly.hgl\n");
+  EXPECT_EQ(result.exit_code, 5);
+  EXPECT_EQ(result.output, kPrompt + Stop(5));
+  EXPECT_EQ(FileContent(dir / "readonly.hgl"), "keep");
+}
+
+TEST_F(PlotProgramTest, AClosedStandardOutputIsAWriteFault) {
+  // The dialogue's first line is the first write; the message has nowhere to go.
+  ChildResult result = RunHeadless(ROSEPLOT_PLOTFILE_BINARY, "\n", /*stdout_closed=*/true);
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exit_code, 160);
+  EXPECT_EQ(result.output, "");
+}
+
+TEST_F(PlotProgramTest, AnExistingFileIsEmptiedEvenWhenNothingIsPlotted) {
+  WriteFile(dir / "old.hgl", "an earlier plot");
+  ChildResult result = RunHeadless(ROSEPLOT_PLOTFILE_OFF_BINARY, dir / "old.hgl\n");
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.output, kPrompt + kGraphicsError);
+  EXPECT_TRUE(std::filesystem::exists(dir / "old.hgl"));
+  EXPECT_EQ(FileContent(dir / "old.hgl"), "");
+}
+
+TEST_F(PlotProgramTest, APrinterPortWithNothingAttachedOpensAndFailsOnTheFirstUnit) {
+  if (PrinterDeviceExists()) GTEST_SKIP() << "this machine has a printer port";
+  // The program's own settings only open the port: the run goes on to graphics.
+  ChildResult quiet = RunHeadless(ROSEPLOT_BINARY, "");
+  EXPECT_EQ(quiet.exit_code, 1);
+  EXPECT_EQ(quiet.output, kGraphicsError);
+  ChildResult plotting = RunHeadless(ROSEPLOT_PRINTER_ON_BINARY, "");
+  EXPECT_EQ(plotting.exit_code, 160);
+  EXPECT_EQ(plotting.output, Stop(160));
+  // The same port typed as a name.
+  ChildResult typed = RunHeadless(ROSEPLOT_PLOTFILE_BINARY, "lpt1:\n");
+  EXPECT_EQ(typed.exit_code, 160);
+  EXPECT_EQ(typed.output, kPrompt + Stop(160));
+}
+
+TEST_F(PlotProgramTest, EachUnitLeavesTheProgramAsOneSystemCall) {
+  auto trace = TraceWrites(Headless(ROSEPLOT_PLOTFILE_BINARY), dir / "plot.hgl\n");
+  if (!trace) GTEST_SKIP() << "strace cannot trace here";
+  EXPECT_EQ(trace->run.exit_code, 1);
+  // The plot channel is the first fd above the standard ones that is written
+  // (a sanitizer's own writes go elsewhere).
+  int plot_fd = -1;
+  for (const TracedWrite& w : trace->writes) {
+    if (w.fd > STDERR_FILENO && plot_fd < 0) plot_fd = w.fd;
+    if (w.fd == plot_fd) {
+      EXPECT_EQ(w.result, static_cast<long>(w.bytes.size()));
+    }
+  }
+  std::vector<std::string> plot_writes = WritesTo(*trace, plot_fd);
+  EXPECT_EQ(plot_writes,
+            (std::vector<std::string>{"\033E", "\033%0B", "IN;IP;IW;VS20;SP1", "RO90"}));
+  EXPECT_EQ(FileContent(dir / "plot.hgl"), kStartSequence);
+}
+
+}  // namespace
