@@ -36,19 +36,14 @@ std::string WithoutPlace(const std::string& output) {
   return std::regex_replace(output, place, "$1XXXX:XXXX");
 }
 
-// The command line of a run that finds no display, optionally with the
-// standard output closed.
-std::vector<std::string> Headless(const std::string& binary, bool stdout_closed = false) {
-  std::vector<std::string> argv = {"/usr/bin/env",    "-u", "DISPLAY",        "-u",
-                                   "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER"};
-  if (stdout_closed) argv.insert(argv.end(), {"/bin/sh", "-c", "exec \"$0\" >&-"});
-  argv.push_back(binary);
-  return argv;
+// The command line of a run that finds no display.
+std::vector<std::string> Headless(const std::string& binary) {
+  return {"/usr/bin/env",    "-u", "DISPLAY",         "-u",
+          "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER", binary};
 }
 
-ChildResult RunHeadless(const std::string& binary, const std::string& typed,
-                        bool stdout_closed = false) {
-  ChildResult result = RunProgram(Headless(binary, stdout_closed), typed);
+ChildResult RunHeadless(const std::string& binary, const std::string& typed) {
+  ChildResult result = RunProgram(Headless(binary), typed);
   result.output = WithoutPlace(result.output);
   return result;
 }
@@ -142,12 +137,40 @@ TEST_F(PlotProgramTest, AReadOnlyFileIsAccessDenied) {
   EXPECT_EQ(FileContent(dir / "readonly.hgl"), "keep");
 }
 
-TEST_F(PlotProgramTest, AClosedStandardOutputIsAWriteFault) {
-  // The dialogue's first line is the first write; the message has nowhere to go.
-  ChildResult result = RunHeadless(ROSEPLOT_PLOTFILE_BINARY, "\n", /*stdout_closed=*/true);
-  EXPECT_EQ(result.signal, 0);
-  EXPECT_EQ(result.exit_code, 160);
-  EXPECT_EQ(result.output, "");
+TEST_F(PlotProgramTest, AStandardOutputThatTakesNothingIsAWriteFault) {
+  struct Case {
+    const char* what;
+    void (*take_away)();  // what becomes of the standard output
+  };
+  const Case cases[] = {
+      {"closed", [] { ::close(STDOUT_FILENO); }},
+      {"a pipe nobody reads",
+       [] {
+         int p[2];
+         if (::pipe(p) != 0) ::_exit(90);
+         ::close(p[0]);
+         ::dup2(p[1], STDOUT_FILENO);
+         ::close(p[1]);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The dialogue's first line is the first write. The message of the stop
+    // has nowhere to go; the exit code tells.
+    ChildResult result = RunInChild(
+        [&] {
+          std::vector<std::string> argv = Headless(ROSEPLOT_PLOTFILE_BINARY);
+          std::vector<char*> args;
+          for (std::string& arg : argv) args.push_back(arg.data());
+          args.push_back(nullptr);
+          c.take_away();
+          ::execv(args[0], args.data());
+          ::_exit(127);
+        },
+        "\n");
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exit_code, 160);
+  }
 }
 
 TEST_F(PlotProgramTest, AnExistingFileIsEmptiedEvenWhenNothingIsPlotted) {

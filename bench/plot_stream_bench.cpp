@@ -1,0 +1,131 @@
+// The plot stream of a whole picture written to a file: 1077 units, each
+// composed and handed to the file as one write, against the floor of 1077
+// bare write(2) calls of the same bytes.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/system_calls.h"
+#include "plotter/hpgl.h"
+#include "plotter/plot_channel.h"
+#include "plotunit/drawing_state.h"
+
+namespace {
+
+// The picture's mix of units: start 4, frame 12, axes 8, ticks 92, curve 946
+// (a move, then 315 segments of three units), legend 13, end 2.
+void SendPicture() {
+  PlotterReset();
+  PlotterSetup();
+  PlotterCommand("PW0.1");
+  PlotterRectangle({0, 0, 10859, 7909}, 8);
+  PlotterCommand("PW");
+  PlotterCommand("PW0.1");
+  PlotterMoveTo({0, 4015});
+  PlotterLineTo({10859, 4015}, 8);
+  PlotterMoveTo({5621, 0});
+  PlotterLineTo({5621, 7909}, 8);
+  PlotterCommand("PW");
+  PlotterCommand("PW0.1");
+  for (Int16 i = 0; i < 30; ++i) {
+    const Int16 x = static_cast<Int16>(5621 + (i - 15) * 803);
+    PlotterMoveTo({x, 3935});
+    PlotterLineTo({x, 4095}, 7);
+  }
+  PlotterCommand("PW");
+  PlotterMoveTo({8432, 4015});
+  for (int i = 0; i < 315; ++i) {
+    const auto x = static_cast<Int16>(5621 + (i * 397) % 5600 - 2800);
+    const auto y = static_cast<Int16>(4015 + (i * 211) % 5600 - 2800);
+    PlotterMoveTo({x, y});
+    PlotterLineTo({static_cast<Int16>(x + 17), static_cast<Int16>(y - 9)}, 15);
+  }
+  PlotterCommand("SI,0.09,0.2");
+  for (Int16 line = 0; line < 6; ++line) {
+    PlotterMoveTo({200, static_cast<Int16>(7710 - line * 250)});
+    PlotterCommand("LBRosenkurve R = a * cos(m * t)\003;");
+  }
+  PlotterCommand("SP0;");
+  PlotterCommand("\033E");
+}
+
+constexpr int kPictureUnits = 1077;
+
+// Every write the stream makes, kept and not passed on.
+std::vector<std::string>* recorded = nullptr;
+ssize_t Record(int, const void* data, std::size_t size) {
+  recorded->emplace_back(static_cast<const char*>(data), size);
+  return static_cast<ssize_t>(size);
+}
+
+std::vector<std::string> PictureUnits() {
+  std::vector<std::string> units;
+  recorded = &units;
+  sys::SetWriteForTesting(Record);
+  SendPicture();
+  sys::SetWriteForTesting(nullptr);
+  return units;
+}
+
+struct PlotFile {
+  PlotFile() {
+    int fd = ::mkstemp(path);
+    if (fd >= 0) ::close(fd);
+    State.PlotterOn = true;
+    BindPlotChannel(path);
+    OpenBoundPlotChannel();
+  }
+  ~PlotFile() {
+    ResetDrawingStateForTesting();
+    ::unlink(path);
+  }
+  void Empty(benchmark::State& state) const {
+    state.PauseTiming();
+    if (::ftruncate(State.PlotFile.fd, 0) != 0 || ::lseek(State.PlotFile.fd, 0, SEEK_SET) != 0) {
+      state.SkipWithError("cannot empty the plot file");
+    }
+    state.ResumeTiming();
+  }
+  char path[32] = "/tmp/roseplot-bench-XXXXXX";
+};
+
+void BM_BareWrites(benchmark::State& state) {
+  PlotFile file;
+  const std::vector<std::string> units = PictureUnits();
+  const int fd = State.PlotFile.fd;
+  for (auto _ : state) {
+    file.Empty(state);
+    for (const std::string& unit : units) {
+      benchmark::DoNotOptimize(::write(fd, unit.data(), unit.size()));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(units.size()));
+}
+BENCHMARK(BM_BareWrites)->Unit(benchmark::kMillisecond);
+
+void BM_PlotStream(benchmark::State& state) {
+  PlotFile file;
+  if (PictureUnits().size() != kPictureUnits)
+    state.SkipWithError("the picture's mix is not 1077 units");
+  // One pass counted apart: the system calls a unit costs.
+  static int writes = 0;
+  writes = 0;
+  sys::SetWriteForTesting([](int fd, const void* data, std::size_t size) {
+    ++writes;
+    return ::write(fd, data, size);
+  });
+  SendPicture();
+  sys::SetWriteForTesting(nullptr);
+  state.counters["writes_per_unit"] = static_cast<double>(writes) / kPictureUnits;
+  for (auto _ : state) {
+    file.Empty(state);
+    SendPicture();
+  }
+  state.SetItemsProcessed(state.iterations() * kPictureUnits);
+}
+BENCHMARK(BM_PlotStream)->Unit(benchmark::kMillisecond);
+
+}  // namespace
