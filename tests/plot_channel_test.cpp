@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -13,20 +12,10 @@
 #include "plotter/hpgl.h"
 #include "plotunit/drawing_state.h"
 #include "tests/support/child_process.h"
+#include "tests/support/stop_message.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-// The error stop's message with its place, which depends on the build, left out.
-std::string Stop(int code) {
-  char text[40];
-  std::snprintf(text, sizeof text, "Runtime error %03d at XXXX:XXXX.\r\n", code);
-  return text;
-}
-std::string WithoutPlace(const std::string& output) {
-  static const std::regex place("(Runtime error \\d{3} at )[0-9A-F]{4}:[0-9A-F]{4}");
-  return std::regex_replace(output, place, "$1XXXX:XXXX");
-}
 
 class PlotChannelTest : public testing::Test {
  protected:
@@ -165,7 +154,7 @@ TEST_F(PlotChannelTest, AUnitIsWrittenWholeOrTheProgramStops) {
       PlotterCommand("PU");
     });
     EXPECT_EQ(result.exit_code, c.exit_code);
-    EXPECT_EQ(WithoutPlace(result.output), c.exit_code == 0 ? "" : Stop(c.exit_code));
+    EXPECT_EQ(WithoutPlace(result.output), c.exit_code == 0 ? "" : StopMessage(c.exit_code));
     EXPECT_EQ(FileContent(path), c.stored);
   }
 }
@@ -184,7 +173,7 @@ TEST_F(PlotChannelTest, AChannelNeverBoundOrNeverOpenedStops) {
     SCOPED_TRACE(c.what);
     ChildResult result = RunInChild(c.body);
     EXPECT_EQ(result.exit_code, c.exit_code);
-    EXPECT_EQ(WithoutPlace(result.output), Stop(c.exit_code));
+    EXPECT_EQ(WithoutPlace(result.output), StopMessage(c.exit_code));
   }
 }
 

@@ -10,11 +10,11 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/stop_message.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/write_trace.h"
 
@@ -25,16 +25,6 @@ const std::string kPrompt =
     " z.B.: A:\\logar1.dat:   ";
 const std::string kStartSequence = "\033E\033%0BIN;IP;IW;VS20;SP1RO90";
 const std::string kGraphicsError = "BGI Error: Graphics not initialized (use InitGraph)\r\n";
-
-std::string Stop(int code) {
-  char text[40];
-  std::snprintf(text, sizeof text, "Runtime error %03d at XXXX:XXXX.\r\n", code);
-  return text;
-}
-std::string WithoutPlace(const std::string& output) {
-  static const std::regex place("(Runtime error \\d{3} at )[0-9A-F]{4}:[0-9A-F]{4}");
-  return std::regex_replace(output, place, "$1XXXX:XXXX");
-}
 
 // The command line of a run that finds no display.
 std::vector<std::string> Headless(const std::string& binary) {
@@ -108,11 +98,12 @@ TEST_F(PlotProgramTest, ThePlotFileGetsTheStartSequenceOrTheRunStops) {
        kStartSequence},
       {"a name of 100 characters, 79 used", hundred, 1, kGraphicsError, hundred.substr(0, 79),
        kStartSequence},
-      {"a path whose directory does not exist", dir / "missing/plot.hgl", 3, Stop(3), "", ""},
-      {"a path through a file", dir / "old.hgl/plot.hgl", 3, Stop(3), "", ""},
-      {"a directory", dir.Path(), 5, Stop(5), "", ""},
-      {"a file not even root may write", "/sys/kernel/notes", 5, Stop(5), "", ""},
-      {"a full disk", "/dev/full", 101, Stop(101), "", ""},
+      {"a path whose directory does not exist", dir / "missing/plot.hgl", 3, StopMessage(3), "",
+       ""},
+      {"a path through a file", dir / "old.hgl/plot.hgl", 3, StopMessage(3), "", ""},
+      {"a directory", dir.Path(), 5, StopMessage(5), "", ""},
+      {"a file not even root may write", "/sys/kernel/notes", 5, StopMessage(5), "", ""},
+      {"a full disk", "/dev/full", 101, StopMessage(101), "", ""},
       {"the null device", "Nul:", 1, kGraphicsError, "", ""},
       {"standard output", "", 1, kStartSequence + kGraphicsError, "", ""},
   };
@@ -133,7 +124,7 @@ TEST_F(PlotProgramTest, AReadOnlyFileIsAccessDenied) {
   if (!file.Made()) GTEST_SKIP() << "this file system cannot make a file read-only for root";
   ChildResult result = RunHeadless(ROSEPLOT_PLOTFILE_BINARY, dir / "readonly.hgl\n");
   EXPECT_EQ(result.exit_code, 5);
-  EXPECT_EQ(result.output, kPrompt + Stop(5));
+  EXPECT_EQ(result.output, kPrompt + StopMessage(5));
   EXPECT_EQ(FileContent(dir / "readonly.hgl"), "keep");
 }
 
@@ -190,11 +181,11 @@ TEST_F(PlotProgramTest, APrinterPortWithNothingAttachedOpensAndFailsOnTheFirstUn
   EXPECT_EQ(quiet.output, kGraphicsError);
   ChildResult plotting = RunHeadless(ROSEPLOT_PRINTER_ON_BINARY, "");
   EXPECT_EQ(plotting.exit_code, 160);
-  EXPECT_EQ(plotting.output, Stop(160));
+  EXPECT_EQ(plotting.output, StopMessage(160));
   // The same port typed as a name.
   ChildResult typed = RunHeadless(ROSEPLOT_PLOTFILE_BINARY, "lpt1:\n");
   EXPECT_EQ(typed.exit_code, 160);
-  EXPECT_EQ(typed.output, kPrompt + Stop(160));
+  EXPECT_EQ(typed.output, kPrompt + StopMessage(160));
 }
 
 TEST_F(PlotProgramTest, EachUnitLeavesTheProgramAsOneSystemCall) {

@@ -1,0 +1,20 @@
+// The text of the run-time error stop, as the tests compare it: the place,
+// which depends on the build, is written XXXX:XXXX.
+#pragma once
+
+#include <cstdio>
+#include <regex>
+#include <string>
+
+// "Runtime error NNN at XXXX:XXXX." and CR LF.
+inline std::string StopMessage(int code) {
+  char text[40];
+  std::snprintf(text, sizeof text, "Runtime error %03d at XXXX:XXXX.\r\n", code);
+  return text;
+}
+
+// output with the place of every stop message in it written XXXX:XXXX.
+inline std::string WithoutPlace(const std::string& output) {
+  static const std::regex place("(Runtime error \\d{3} at )[0-9A-F]{4}:[0-9A-F]{4}");
+  return std::regex_replace(output, place, "$1XXXX:XXXX");
+}
