@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,7 @@ std::vector<std::string> PictureUnits() {
 
 struct PlotFile {
   PlotFile() {
-    int fd = ::mkstemp(path);
+    int fd = ::mkstemp(path.data());
     if (fd >= 0) ::close(fd);
     State.PlotterOn = true;
     BindPlotChannel(path);
@@ -80,7 +81,7 @@ struct PlotFile {
   }
   ~PlotFile() {
     ResetDrawingStateForTesting();
-    ::unlink(path);
+    ::unlink(path.c_str());
   }
   void Empty(benchmark::State& state) const {
     state.PauseTiming();
@@ -89,7 +90,7 @@ struct PlotFile {
     }
     state.ResumeTiming();
   }
-  char path[32] = "/tmp/roseplot-bench-XXXXXX";
+  std::string path = (std::filesystem::temp_directory_path() / "roseplot-bench-XXXXXX").string();
 };
 
 void BM_BareWrites(benchmark::State& state) {

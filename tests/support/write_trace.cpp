@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 
@@ -23,8 +24,9 @@ std::string Unescape(const std::string& hex) {
 std::optional<WriteTrace> TraceWrites(const std::vector<std::string>& argv,
                                       std::string_view input) {
   if (::access("/usr/bin/strace", X_OK) != 0) return std::nullopt;
-  char log_path[] = "/tmp/roseplot-trace-XXXXXX";
-  int log_fd = ::mkstemp(log_path);
+  std::string log_path =
+      (std::filesystem::temp_directory_path() / "roseplot-trace-XXXXXX").string();
+  int log_fd = ::mkstemp(log_path.data());
   if (log_fd < 0) return std::nullopt;
   ::close(log_fd);
   std::vector<std::string> traced = {"/usr/bin/strace", "-q", "-xx",         "-s", "65536", "-e",
@@ -46,7 +48,7 @@ std::optional<WriteTrace> TraceWrites(const std::vector<std::string>& argv,
       ended = true;
     }
   }
-  std::remove(log_path);
+  std::remove(log_path.c_str());
   if (!ended) return std::nullopt;  // The program never ran under the tracer.
   return trace;
 }
