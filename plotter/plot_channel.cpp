@@ -71,9 +71,11 @@ bool IsPrinter(int fd) {
          (major(st.st_rdev) == kUsbPrinterMajor && minor(st.st_rdev) < kUsbPrinterMinors);
 }
 
-// Opens a port: the first of its device files that exists. A port whose
-// device is missing or has no hardware behind it opens all the same, with
-// nothing attached, as a port does on the PC; the first write then fails.
+// Opens a port: the first of its device files that exists. A port that
+// cannot be opened opens all the same, with nothing attached, as a port does
+// on the PC, so that a run which never plots is not stopped by it. The first
+// write then fails: 160 when the device is missing or has no hardware
+// behind it, else with the opening's error (005 without permission).
 void OpenPort(PlotChannel& channel, const ChannelTarget& port) {
   int fd = -ENOENT;
   for (const char* device : port.devices) {
