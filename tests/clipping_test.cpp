@@ -47,6 +47,13 @@ TEST(ClippingTest, SegmentsAreCutToTheRectangleFirstEndFirst) {
       {"past the corner, rejected after a cut", {8, 13}, {13, 8}, {11, 10}, {13, 8}, false},
       {"above and right, the upper edge first", {12, 15}, {5, 5}, {8.5L, 10}, {5, 5}, true},
       {"below and left, the lower edge first", {-2, -3}, {12, 4}, {4, 0}, {10, 3}, true},
+      // p1's cut is made from the ends as they came in, not from p0 as cut.
+      {"from the entry ends",
+       {-5, -5},
+       {10.1L, 5.1L},
+       {0x1.3cd4e930288df0c8p+1L, 0},
+       {10, 0x1.421e843d087a10f4p+2L},
+       true},
       {"both left", {-5, 2}, {-1, 8}, {-5, 2}, {-1, 8}, false},
       // Through a corner, where each cut rounds to just beyond the other
       // edge: cut by cut, the end would alternate between the two edges

@@ -28,6 +28,8 @@ TEST_F(MappingTest, PointsClampedIntoTheWindowThenRoundedOnScreenTruncatedOnPlot
        {638, 8},
        {10859, 7909}},
       {"on the x axis", {3.5L, 0.0L}, {495, 237}, {8431, 4015}},
+      // 353.63 across rounds up on the screen; 6022.52 truncates on the plotter.
+      {"half a unit up and across", {0.5L, 0.5L}, {354, 213}, {6022, 4416}},
       {"outside, upper left", {-10.0L, 10.0L}, {0, 8}, {0, 7909}},
       {"far outside, lower right", {1.0e30L, -1.0e30L}, {638, 473}, {10859, 0}},
   };
