@@ -75,6 +75,18 @@ TEST(RunErrorTest, TruncKeepsTheWholePartTowardZero) {
   EXPECT_EQ(Trunc(-6.99L), -6);
   EXPECT_EQ(Trunc(2147483647.9L), 2147483647);
   EXPECT_EQ(Trunc(-2147483648.9L), -2147483647 - 1);
+  // Halves, which round to even on the way, and values one step below whole.
+  EXPECT_EQ(Trunc(0.5L), 0);
+  EXPECT_EQ(Trunc(1.5L), 1);
+  EXPECT_EQ(Trunc(2.5L), 2);
+  EXPECT_EQ(Trunc(-1.5L), -1);
+  EXPECT_EQ(Trunc(-2.5L), -2);
+  EXPECT_EQ(Trunc(2147483647.5L), 2147483647);
+  EXPECT_EQ(Trunc(-2147483648.5L), -2147483647 - 1);
+  EXPECT_EQ(Trunc(0x1.4afffffffffffffep+8L), 330);
+  EXPECT_EQ(Trunc(-0x1.4afffffffffffffep+8L), -330);
+  EXPECT_EQ(Trunc(331.0L), 331);
+  EXPECT_EQ(Trunc(-0.0L), 0);
   EXPECT_EQ(Low16(70000), 4464);
   EXPECT_EQ(Low16(-1), -1);
 }
