@@ -15,17 +15,18 @@ void OutCode(Extended x, Extended y, Byte& code, WorldRect rect) {
 }
 
 void ClipLine(WorldPoint& p0, WorldPoint& p1, WorldRect rect, bool& visible) {
+  visible = true;
+  Byte c0 = 0;
+  Byte c1 = 0;
+  OutCode(p0.x, p0.y, c0, rect);
+  OutCode(p1.x, p1.y, c1, rect);
+  if ((c0 | c1) == 0) return;  // wholly inside, as nearly every segment is
   // Every cut is computed from the ends as they came in, so that the
   // rounding of one cut does not carry into the next.
   const Extended x0 = p0.x;
   const Extended y0 = p0.y;
   const Extended x1 = p1.x;
   const Extended y1 = p1.y;
-  visible = true;
-  Byte c0 = 0;
-  Byte c1 = 0;
-  OutCode(x0, y0, c0, rect);
-  OutCode(x1, y1, c1, rect);
   // An end is brought inside by at most two cuts, one at a horizontal edge
   // and one at a vertical edge. It is still outside after them only when
   // the segment runs through a corner and each cut's rounding lands just
