@@ -2,8 +2,6 @@
 // error stop, never with a silent infinity or a wrapped number.
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "platform/platform.h"
 #include "plotunit/drawing_state.h"
 #include "plotunit/fitting.h"
@@ -11,11 +9,6 @@
 #include "tests/support/child_process.h"
 
 namespace {
-
-std::string WithoutPlace(const std::string& message) {
-  static const std::regex place("^(Runtime error \\d{3} at )[0-9A-F]{4}:[0-9A-F]{4}(\\.\r\n)$");
-  return std::regex_replace(message, place, "$1XXXX:XXXX$2");
-}
 
 // A window with the given scale and left edge fitted to a screen of pixels
 // 1.2 times as wide as high, which leaves 45 columns spare at each side.

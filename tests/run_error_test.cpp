@@ -2,19 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "platform/numbers.h"
 #include "platform/platform.h"
 #include "tests/support/child_process.h"
 
 namespace {
-
-// The message without its place, which depends on the build.
-std::string WithoutPlace(const std::string& message) {
-  static const std::regex place("^(Runtime error \\d{3} at )[0-9A-F]{4}:[0-9A-F]{4}(\\.\r\n)$");
-  return std::regex_replace(message, place, "$1XXXX:XXXX$2");
-}
 
 TEST(RunErrorTest, MessageHasThreeDigitsAPlaceAndCrLf) {
   EXPECT_EQ(RunErrorMessage(3, 0x0001ABCD), "Runtime error 003 at 0001:ABCD.\r\n");

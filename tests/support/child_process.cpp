@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <regex>
 #include <vector>
 
 namespace {
@@ -61,4 +62,9 @@ ChildResult RunProgram(const std::vector<std::string>& argv, std::string_view in
         ::_exit(127);
       },
       input);
+}
+
+std::string WithoutPlace(const std::string& output) {
+  static const std::regex place("^(Runtime error \\d{3} at )[0-9A-F]{4}:[0-9A-F]{4}(\\.\r\n)$");
+  return std::regex_replace(output, place, "$1XXXX:XXXX$2");
 }

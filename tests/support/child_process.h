@@ -21,3 +21,7 @@ ChildResult RunInChild(const std::function<void()>& body, std::string_view input
 // output captured, and extra environment settings ("NAME=value").
 ChildResult RunProgram(const std::vector<std::string>& argv, std::string_view input = {},
                        const std::vector<std::string>& environment = {});
+
+// The output with the place of a run-time error stop, which depends on the
+// build, written as XXXX:XXXX.
+std::string WithoutPlace(const std::string& output);
