@@ -6,7 +6,8 @@ namespace {
 
 // The window's height to its width, the quotient rounded once.
 constexpr Extended kHeightPerWidth = 7910.0L / 10860.0L;
-// Half the window's height times CmPerUnit: 19.7 cm of paper upwards.
+// Half the window's height on paper, in centimetres: the window is 19.7 cm
+// high at any scale.
 constexpr Extended kHalfHeightCm = 9.85L;
 // A single-precision 2.0, exact in extended precision.
 constexpr Extended kTwo = 2.0f;

@@ -1,12 +1,19 @@
 // Arithmetic faults of the world geometry end the program with the run-time
-// error stop, never with a silent infinity or a wrapped number.
+// error stop, never with a silent infinity or a wrapped number; its ordinary
+// arithmetic raises none.
 #include <gtest/gtest.h>
 
+#include "platform/graph.h"
 #include "platform/platform.h"
+#include "platform/recording_driver.h"
 #include "plotunit/drawing_state.h"
 #include "plotunit/fitting.h"
+#include "plotunit/graphics_start.h"
+#include "plotunit/pen.h"
 #include "plotunit/world_window.h"
 #include "tests/support/child_process.h"
+#include "tests/support/fitted_window.h"
+#include "tests/support/plot_capture.h"
 
 namespace {
 
@@ -55,6 +62,24 @@ TEST(GeometryFaultsTest, EndTheProgramWithTheirErrorNumber) {
     EXPECT_EQ(WithoutPlace(result.output),
               "Runtime error " + std::to_string(c.code) + " at XXXX:XXXX.\r\n");
   }
+}
+
+// The traps stay unmasked for the whole run: no step of the geometry may
+// raise one on its ordinary way, in or out of the window.
+TEST(GeometryFaultsTest, OrdinaryDrawingRaisesNone) {
+  ChildResult result = RunInChild([] {
+    StartPlatform();
+    RecordingDriver driver;
+    SelectGraphicsDriver(&driver);
+    StartGraphics("");
+    PlotCapture plot;
+    FitProgramWindow(/*plotter_on=*/true);
+    WorldMoveTo({-10.0L, 10.0L});
+    const WorldPoint points[] = {{0.1L, 0.2L}, {19.2L, 19.2L}, {-7.0L, -5.0L}, {1.0e30L, 0.3L}};
+    for (WorldPoint p : points) WorldLineTo(State.CurrentPoint, p, 15);
+  });
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.output, "");
 }
 
 }  // namespace
