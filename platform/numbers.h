@@ -5,6 +5,9 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <cstring>
+
+#include "platform/run_error.h"
 
 // All real arithmetic is done in the x87 extended format: 64-bit significand,
 // 15-bit exponent, every step rounded to nearest before the next.
@@ -19,8 +22,27 @@ using Int32 = std::int32_t;
 using Byte = std::uint8_t;
 
 // Truncation toward zero to a 32-bit signed integer. A value outside the
-// 32-bit range (or not a number) is an invalid operation: run-time error 207.
-Int32 Trunc(Extended value);
+// 32-bit range (or not a number) is an invalid operation: run-time error 207,
+// at the place of the caller.
+inline Int32 Trunc(Extended value) {
+  // The open interval (-2^31 - 1, 2^31) holds exactly the values whose
+  // truncation fits; the comparison is false for a NaN as well.
+  if (!(value > -2147483649.0L && value < 2147483648.0L)) RunError(kInvalidOperation);
+  // The x87's own truncating store would switch the rounding mode there and
+  // back, which costs more than the rest of mapping a point. Instead, added
+  // to 1.5 x 2^63 the value lands where the extended format holds whole
+  // numbers only: the sum is the value rounded to nearest, and the low 32
+  // bits of its significand are that whole number in two's complement. One
+  // step toward zero undoes a rounding away from zero.
+  constexpr Extended kShift = 0x1.8p63L;
+  const Extended shifted = value + kShift;
+  const Extended nearest = shifted - kShift;  // exact
+  std::uint64_t significand;
+  std::memcpy(&significand, &shifted, sizeof significand);
+  auto whole = static_cast<std::uint32_t>(significand);
+  if (value < 0.0L ? nearest < value : nearest > value) whole += value < 0.0L ? 1u : ~0u;
+  return static_cast<Int32>(whole);
+}
 
 // The low 16 bits of a 32-bit value, as a 16-bit device coordinate keeps them.
 constexpr Int16 Low16(Int32 value) {

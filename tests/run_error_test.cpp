@@ -2,19 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "platform/numbers.h"
 #include "platform/platform.h"
 #include "tests/support/child_process.h"
+#include "tests/support/stop_message.h"
 
 namespace {
-
-// The message without its place, which depends on the build.
-std::string WithoutPlace(const std::string& message) {
-  static const std::regex place("^(Runtime error \\d{3} at )[0-9A-F]{4}:[0-9A-F]{4}(\\.\r\n)$");
-  return std::regex_replace(message, place, "$1XXXX:XXXX$2");
-}
 
 TEST(RunErrorTest, MessageHasThreeDigitsAPlaceAndCrLf) {
   EXPECT_EQ(RunErrorMessage(3, 0x0001ABCD), "Runtime error 003 at 0001:ABCD.\r\n");
@@ -75,6 +68,18 @@ TEST(RunErrorTest, TruncKeepsTheWholePartTowardZero) {
   EXPECT_EQ(Trunc(-6.99L), -6);
   EXPECT_EQ(Trunc(2147483647.9L), 2147483647);
   EXPECT_EQ(Trunc(-2147483648.9L), -2147483647 - 1);
+  // Halves, which round to even on the way, and values one step below whole.
+  EXPECT_EQ(Trunc(0.5L), 0);
+  EXPECT_EQ(Trunc(1.5L), 1);
+  EXPECT_EQ(Trunc(2.5L), 2);
+  EXPECT_EQ(Trunc(-1.5L), -1);
+  EXPECT_EQ(Trunc(-2.5L), -2);
+  EXPECT_EQ(Trunc(2147483647.5L), 2147483647);
+  EXPECT_EQ(Trunc(-2147483648.5L), -2147483647 - 1);
+  EXPECT_EQ(Trunc(0x1.4afffffffffffffep+8L), 330);
+  EXPECT_EQ(Trunc(-0x1.4afffffffffffffep+8L), -330);
+  EXPECT_EQ(Trunc(331.0L), 331);
+  EXPECT_EQ(Trunc(-0.0L), 0);
   EXPECT_EQ(Low16(70000), 4464);
   EXPECT_EQ(Low16(-1), -1);
 }

@@ -21,3 +21,4 @@ ChildResult RunInChild(const std::function<void()>& body, std::string_view input
 // output captured, and extra environment settings ("NAME=value").
 ChildResult RunProgram(const std::vector<std::string>& argv, std::string_view input = {},
                        const std::vector<std::string>& environment = {});
+

@@ -1,0 +1,49 @@
+// The road of one curve segment: clip, map both ends, draw into the
+// framebuffer. Reports segments per second.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/capture_driver.h"
+#include "platform/graph.h"
+#include "plotunit/drawing_state.h"
+#include "plotunit/fitting.h"
+#include "plotunit/graphics_start.h"
+#include "plotunit/pen.h"
+#include "plotunit/world_window.h"
+
+namespace {
+
+void BM_WorldLineToShortSegments(benchmark::State& state) {
+  CaptureDriver driver;
+  SelectGraphicsDriver(&driver);
+  StartGraphics("");
+  State.CmPerUnit = 2.0L;
+  State.XMin = -7.0L;
+  State.YMin = -5.0L;
+  SetWorldWindow(State.CmPerUnit);
+  SetScreenViewport();
+  SetPlotterViewport();
+  FitDevices();
+  // A circle of radius 3 in 360 steps: segments of about 2.5 pixels.
+  std::vector<WorldPoint> points;
+  for (int i = 0; i < 360; ++i) {
+    const Extended t = 2.0L * 3.14159265358979323846L * i / 360;
+    points.push_back({3.0L * std::cos(t), 3.0L * std::sin(t)});
+  }
+  WorldMoveTo(points.back());
+  std::size_t next = 0;
+  for (auto _ : state) {
+    WorldLineTo(State.CurrentPoint, points[next], 15);
+    next = next + 1 == points.size() ? 0 : next + 1;
+  }
+  benchmark::DoNotOptimize(driver.Picture().Data());
+  state.SetItemsProcessed(state.iterations());
+  CloseGraph();
+  SelectGraphicsDriver(nullptr);
+  ResetDrawingStateForTesting();
+}
+BENCHMARK(BM_WorldLineToShortSegments);
+
+}  // namespace

@@ -1,0 +1,26 @@
+#include "plotunit/world_window.h"
+
+#include "plotunit/drawing_state.h"
+
+namespace {
+
+// The window's height to its width, the quotient rounded once.
+constexpr Extended kHeightPerWidth = 7910.0L / 10860.0L;
+// Half the window's height on paper, in centimetres: the window is 19.7 cm
+// high at any scale.
+constexpr Extended kHalfHeightCm = 9.85L;
+// A single-precision 2.0, exact in extended precision.
+constexpr Extended kTwo = 2.0f;
+
+}  // namespace
+
+void SetWorldWindow(Extended CmPerUnit) {
+  // A CmPerUnit of 0 divides by zero here: the error stop 200.
+  const Extended half_width = kHalfHeightCm / (CmPerUnit * kHeightPerWidth);
+  const Extended half_height = kHalfHeightCm / CmPerUnit;
+  State.XRange = half_width * kTwo;
+  State.YRange = half_height * kTwo;
+  State.XMax = State.XRange + State.XMin;
+  State.YMax = State.YRange + State.YMin;
+  State.ClipRect = {State.XMin, State.YMin, State.XMax, State.YMax};
+}

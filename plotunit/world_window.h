@@ -1,0 +1,9 @@
+// The world window: the rectangle of world coordinates that the picture
+// shows, always of the shape of the A4 landscape plot area (10860 : 7910).
+#pragma once
+
+#include "platform/numbers.h"
+
+// Sizes the window from the scale, its lower-left corner (XMin, YMin)
+// already set: writes XRange, YRange, XMax, YMax and ClipRect.
+void SetWorldWindow(Extended CmPerUnit);

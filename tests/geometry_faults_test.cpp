@@ -1,0 +1,86 @@
+// Arithmetic faults of the world geometry end the program with the run-time
+// error stop, never with a silent infinity or a wrapped number; its ordinary
+// arithmetic raises none.
+#include <gtest/gtest.h>
+
+#include "platform/graph.h"
+#include "platform/platform.h"
+#include "platform/recording_driver.h"
+#include "plotunit/drawing_state.h"
+#include "plotunit/fitting.h"
+#include "plotunit/graphics_start.h"
+#include "plotunit/pen.h"
+#include "plotunit/world_window.h"
+#include "tests/support/child_process.h"
+#include "tests/support/stop_message.h"
+#include "tests/support/fitted_window.h"
+#include "tests/support/plot_capture.h"
+
+namespace {
+
+// A window with the given scale and left edge fitted to a screen of pixels
+// 1.2 times as wide as high, which leaves 45 columns spare at each side.
+void FitScreenWith(Extended cm_per_unit, Extended xmin) {
+  State.XMin = xmin;
+  State.YMin = -5.0L;
+  State.AspectRatio = 1.2L;
+  SetWorldWindow(cm_per_unit);
+  SetScreenViewport();
+  FitScreen();
+}
+
+TEST(GeometryFaultsTest, EndTheProgramWithTheirErrorNumber) {
+  struct Case {
+    const char* what;
+    void (*body)();
+    int code;
+  };
+  const Case cases[] = {
+      {"CmPerUnit 0", [] { FitScreenWith(0.0L, -7.0L); }, 200},
+      {"a viewport of zero height",
+       [] {
+         State.XMin = -7.0L;
+         State.YMin = -5.0L;
+         State.AspectRatio = 1.0L;
+         SetWorldWindow(2.0L);
+         State.ScreenViewport = {0, 0, 639, 0};
+         FitScreen();
+       },
+       200},
+      {"a window too large to hold", [] { FitScreenWith(1.0e-4940L, -7.0L); }, 205},
+      {"an origin beyond 32 bits", [] { FitScreenWith(2.0L, -1.0e12L); }, 207},
+      // -XMin x ScreenScaleX truncates to 2147483639, which fits; the area's
+      // left edge, 45, added to it does not.
+      {"an origin sum beyond 32 bits", [] { FitScreenWith(2.0L, -52992185.0L); }, 207},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChildResult result = RunInChild([&] {
+      StartPlatform();
+      c.body();
+    });
+    EXPECT_EQ(result.exit_code, c.code);
+    EXPECT_EQ(WithoutPlace(result.output),
+              "Runtime error " + std::to_string(c.code) + " at XXXX:XXXX.\r\n");
+  }
+}
+
+// The traps stay unmasked for the whole run: no step of the geometry may
+// raise one on its ordinary way, in or out of the window.
+TEST(GeometryFaultsTest, OrdinaryDrawingRaisesNone) {
+  ChildResult result = RunInChild([] {
+    StartPlatform();
+    RecordingDriver driver;
+    SelectGraphicsDriver(&driver);
+    StartGraphics("");
+    PlotCapture plot;
+    FitProgramWindow(/*plotter_on=*/true);
+    WorldMoveTo({-10.0L, 10.0L});
+    const WorldPoint points[] = {{0.1L, 0.2L}, {19.2L, 19.2L}, {-7.0L, -5.0L}, {1.0e30L, 0.3L}};
+    for (WorldPoint p : points) WorldLineTo(State.CurrentPoint, p, 15);
+  });
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.output, "");
+}
+
+}  // namespace
