@@ -1,20 +1,14 @@
 #include "platform/real48.h"
 
 #include <bit>
-#include <cstring>
 
 #include "platform/run_error.h"
 
 Real48 RoundToReal48(Extended value) {
-  // The x87 format: a 64-bit significand with an explicit leading bit, then
-  // the sign and a 15-bit exponent biased by 16383.
-  std::uint64_t significand;
-  std::uint16_t sign_exponent;
-  std::memcpy(&significand, &value, sizeof significand);
-  std::memcpy(&sign_exponent, reinterpret_cast<const unsigned char*>(&value) + 8,
-              sizeof sign_exponent);
-  const bool negative = (sign_exponent >> 15) != 0;
-  const int exponent = sign_exponent & 0x7FFF;
+  const ExtendedBits parts = BitsOf(value);
+  const bool negative = parts.negative;
+  const int exponent = parts.biased_exponent;
+  std::uint64_t significand = parts.significand;
   if (exponent == 0x7FFF) {
     if (significand != std::uint64_t{1} << 63) RunError(kInvalidOperation);
     RunError(kFloatingPointOverflow);
