@@ -48,3 +48,23 @@ inline Int32 Trunc(Extended value) {
 constexpr Int16 Low16(Int32 value) {
   return static_cast<Int16>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(value)));
 }
+
+// An extended real as it is stored: the sign, the 15-bit exponent biased by
+// 16383 (0 for zero and the subnormals, 0x7FFF for the infinities and
+// not-a-number) and the 64-bit significand with its leading bit explicit. A
+// finite value is significand * 2^(max(biased_exponent, 1) - 16383 - 63).
+struct ExtendedBits {
+  bool negative;
+  int biased_exponent;
+  std::uint64_t significand;
+};
+
+inline ExtendedBits BitsOf(Extended value) {
+  unsigned char bytes[sizeof(Extended)];
+  std::memcpy(bytes, &value, sizeof bytes);
+  std::uint64_t significand;
+  std::uint16_t sign_exponent;
+  std::memcpy(&significand, bytes, sizeof significand);
+  std::memcpy(&sign_exponent, bytes + 8, sizeof sign_exponent);
+  return {(sign_exponent >> 15) != 0, sign_exponent & 0x7FFF, significand};
+}
