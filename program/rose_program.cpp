@@ -2,10 +2,14 @@
 
 #include "plotter/hpgl.h"
 #include "plotter/plot_channel.h"
+#include "plotunit/axes.h"
 #include "plotunit/drawing_state.h"
 #include "plotunit/fitting.h"
+#include "plotunit/frame.h"
 #include "plotunit/graphics_start.h"
 #include "plotunit/world_window.h"
+#include "program/legend.h"
+#include "program/rose_curve.h"
 #include "program/settings.h"
 
 void SetUpPicture() {
@@ -15,6 +19,10 @@ void SetUpPicture() {
   SetScreenViewport();
   SetPlotterViewport();
   FitDevices();
+  DrawFrame();
+  DrawAxes();
+  // The major half-length, the minor step and the major step.
+  DrawTicks(Real48Constant("0.1"), Real48Constant("1.0"), Real48Constant("5.0"));
 }
 
 void RunRosePlot() {
@@ -26,5 +34,7 @@ void RunRosePlot() {
   State.XMin = kXMin;
   State.YMin = kYMin;
   SetUpPicture();
+  DrawRose();
+  DrawLegend();
   FinishPicture();
 }

@@ -1,0 +1,34 @@
+#include "plotunit/frame.h"
+
+#include "plotter/hpgl.h"
+#include "plotunit/drawing_state.h"
+#include "plotunit/mapping.h"
+#include "plotunit/pen.h"
+
+void DrawFrame() {
+  State.PenNumber = 8;
+  if (State.PlotterOn) PlotterCommand("PW0.1");
+  WorldRectangle(WorldWindow(), State.PenNumber);
+  if (State.PlotterOn) PlotterCommand("PW");
+}
+
+void WorldRectangle(WorldRect r, Int16 colour) {
+  DevicePoint screen_ll{};
+  DevicePoint plotter_ll{};
+  DevicePoint screen_ur{};
+  DevicePoint plotter_ur{};
+  WorldToDevice({r.xmin, r.ymin}, screen_ll, plotter_ll);
+  WorldToDevice({r.xmax, r.ymax}, screen_ur, plotter_ur);
+  ScreenRectangle({screen_ll.x, screen_ll.y, screen_ur.x, screen_ur.y}, colour);
+  if (State.PlotterOn) {
+    PlotterRectangle({plotter_ll.x, plotter_ll.y, plotter_ur.x, plotter_ur.y}, colour);
+  }
+}
+
+void ScreenRectangle(DeviceRect r, Int16 colour) {
+  ScreenMoveTo({r.left, r.bottom});
+  ScreenLineTo({r.right, r.bottom}, colour);
+  ScreenLineTo({r.right, r.top}, colour);
+  ScreenLineTo({r.left, r.top}, colour);
+  ScreenLineTo({r.left, r.bottom}, colour);
+}

@@ -1,0 +1,33 @@
+#include "program/rose_curve.h"
+
+#include <cmath>
+
+#include "plotunit/drawing_state.h"
+#include "plotunit/pen.h"
+
+namespace {
+constexpr Extended kA = 3.5L;
+constexpr Extended kM = 7.0L;
+constexpr Extended kTwoPi = 6.28318530717958647692528676655900577L;
+constexpr Extended kStep = 0.02L;
+}  // namespace
+
+void RosePoint(Extended t, Extended& x, Extended& y) {
+  const Extended r = std::cos(kM * t) * kA;
+  x = std::cos(t) * r;
+  y = std::sin(t) * r;
+}
+
+void DrawRose() {
+  Extended t = 0.0L;
+  WorldPoint p{};
+  RosePoint(t, p.x, p.y);
+  WorldMoveTo(p);
+  // t is a running sum of the step; the first segment, at the move's own t,
+  // has length zero.
+  while (t < kTwoPi) {
+    RosePoint(t, p.x, p.y);
+    WorldLineTo(State.CurrentPoint, p, State.PenNumber);
+    t = t + kStep;
+  }
+}
