@@ -1,0 +1,207 @@
+// The parts of the picture drawn with other windows and arguments than the
+// program's: the ticks' margins and clamping, the text block's limits.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "platform/console.h"
+#include "platform/graph.h"
+#include "platform/recording_driver.h"
+#include "plotunit/axes.h"
+#include "plotunit/drawing_state.h"
+#include "plotunit/fitting.h"
+#include "plotunit/graphics_start.h"
+#include "plotunit/text_block.h"
+#include "plotunit/world_window.h"
+#include "program/rose_curve.h"
+#include "tests/support/fitted_window.h"
+#include "tests/support/plot_capture.h"
+
+namespace {
+
+// One straight screen line as drawn by a MoveTo and a LineTo.
+struct Stroke {
+  int x1, y1, x2, y2;
+};
+
+// The strokes of the recorded MoveTo/LineTo pairs.
+std::vector<Stroke> Strokes(const std::vector<std::string>& calls) {
+  std::vector<Stroke> strokes;
+  int x = 0, y = 0;
+  for (const std::string& call : calls) {
+    int a = 0, b = 0;
+    if (std::sscanf(call.c_str(), "MoveTo(%d, %d)", &a, &b) == 2) {
+      x = a;
+      y = b;
+    } else if (std::sscanf(call.c_str(), "LineTo(%d, %d)", &a, &b) == 2) {
+      strokes.push_back({x, y, a, b});
+      x = a;
+      y = b;
+    }
+  }
+  return strokes;
+}
+
+// How many ticks of each kind: vertical ones on the x axis, horizontal ones
+// on the y axis, major (10 pixels) or minor (4 pixels) with square pixels.
+struct TickCounts {
+  int x_major = 0, x_minor = 0, y_major = 0, y_minor = 0;
+  friend bool operator==(const TickCounts&, const TickCounts&) = default;
+};
+
+TickCounts CountTicks(const std::vector<Stroke>& strokes) {
+  TickCounts counts;
+  for (const Stroke& s : strokes) {
+    if (s.x1 == s.x2 && std::abs(s.y2 - s.y1) == 10) ++counts.x_major;
+    if (s.x1 == s.x2 && std::abs(s.y2 - s.y1) == 4) ++counts.x_minor;
+    if (s.y1 == s.y2 && std::abs(s.x2 - s.x1) == 10) ++counts.y_major;
+    if (s.y1 == s.y2 && std::abs(s.x2 - s.x1) == 4) ++counts.y_minor;
+  }
+  return counts;
+}
+
+std::ostream& operator<<(std::ostream& out, const TickCounts& c) {
+  return out << "{" << c.x_major << ", " << c.x_minor << ", " << c.y_major << ", " << c.y_minor
+             << "}";
+}
+
+class PicturePartsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    SelectGraphicsDriver(&driver);
+    StartGraphics("");
+  }
+  void TearDown() override {
+    CloseGraph();
+    SelectGraphicsDriver(nullptr);
+    ResetConsoleForTesting();
+    ResetDrawingStateForTesting();
+  }
+  // The program's window with its corner moved, fitted to the screen.
+  void FitWindowAt(Extended x_min, Extended y_min) {
+    State.CmPerUnit = 2.0L;
+    State.XMin = x_min;
+    State.YMin = y_min;
+    SetWorldWindow(State.CmPerUnit);
+    SetScreenViewport();
+    SetPlotterViewport();
+    FitDevices();
+    driver = RecordingDriver();
+  }
+  void DrawProgramTicks() {
+    DrawTicks(Real48Constant("0.1"), Real48Constant("1.0"), Real48Constant("5.0"));
+  }
+
+  RecordingDriver driver;
+};
+
+TEST_F(PicturePartsTest, TickMarginsKeepTicksOffTheEdgesExceptTheLastRunsOwn) {
+  struct Case {
+    Extended x_min, y_min;
+    TickCounts ticks;
+  };
+  const Case cases[] = {
+      {-7.0L, -5.0L, {4, 14, 2, 10}},   // the program's window: none at x = -7 or y = -5
+      {-7.0L, -5.02L, {4, 14, 3, 10}},  // the major tick at y = -5 only; its minor one is in h
+      {-7.02L, -5.0L, {4, 15, 2, 10}},  // the minor tick at x = -7 is beyond the margin
+  };
+  for (const Case& c : cases) {
+    FitWindowAt(c.x_min, c.y_min);
+    DrawProgramTicks();
+    SCOPED_TRACE(testing::Message() << "corner (" << static_cast<double>(c.x_min) << ", "
+                                    << static_cast<double>(c.y_min) << ")");
+    EXPECT_EQ(CountTicks(Strokes(driver.Calls())), c.ticks);
+    EXPECT_EQ(State.PenNumber, 15);
+  }
+}
+
+TEST_F(PicturePartsTest, AnOriginOutsideTheWindowClampsAxesAndTicksOntoItsEdges) {
+  // The window from x = 2 and y = 1: the origin lies beyond its lower left
+  // corner, and every tick is shorter than the distance to it.
+  FitWindowAt(2.0L, 1.0L);
+  DrawAxes();
+  DrawProgramTicks();
+  const std::vector<Stroke> strokes = Strokes(driver.Calls());
+  ASSERT_EQ(strokes.size(), 2u + 34u);
+  const Stroke x_axis = strokes[0];
+  const Stroke y_axis = strokes[1];
+  const int left = x_axis.x1;
+  EXPECT_EQ(x_axis.y1, 473);  // along the bottom edge, from the left edge
+  EXPECT_EQ(x_axis.y2, 473);
+  EXPECT_EQ(y_axis.x1, left);  // along the left edge
+  EXPECT_EQ(y_axis.x2, left);
+  // Runs 1 and 2 (x = 0, 5, 10, 15 and 0 to 15), then runs 5 and 6 (y = 0,
+  // 5, 10 and 0 to 10); the runs towards the negative side find nothing
+  // inside. Clamped at both ends, each tick shrinks to a point on the edge.
+  for (std::size_t i = 2; i < strokes.size(); ++i) {
+    const Stroke& t = strokes[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(t.x1, t.x2);
+    EXPECT_EQ(t.y1, t.y2);
+    if (i < 2 + 20) {
+      EXPECT_EQ(t.y1, 473);
+    } else {
+      EXPECT_EQ(t.x1, left);
+    }
+  }
+}
+
+TEST_F(PicturePartsTest, AStepOfZeroOrLessDrawsNoTicksAndStillEnds) {
+  FitProgramWindow(false);
+  DrawTicks(Real48Constant("0.1"), Real48Constant("0"), Real48Constant("-5.0"));
+  EXPECT_EQ(Strokes(driver.Calls()).size(), 0u);
+  EXPECT_EQ(State.PenNumber, 15);
+}
+
+TEST_F(PicturePartsTest, TextBlockOnScreenAndPlotter) {
+  TextLines lines{};
+  for (int i = 0; i < 10; ++i) lines[i] = std::string_view("line " + std::to_string(i + 1));
+  lines[1] = std::string_view("");
+  const std::string longest(80, 'x');
+  lines[2] = std::string_view(longest);
+  struct Case {
+    bool plotter_on;
+    Int16 count;
+    int texts;  // lines shown on the screen
+    std::size_t units;
+  };
+  const Case cases[] = {
+      {false, 6, 6, 0}, {true, 0, 0, 1}, {true, 6, 6, 13}, {true, 12, 10, 21}, {true, -1, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "count " << c.count << " plotter " << c.plotter_on);
+    FitProgramWindow(c.plotter_on);
+    driver = RecordingDriver();
+    PlotCapture plot;
+    DrawTextBlock(lines, c.count);
+    const std::vector<std::string>& calls = driver.Calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0], "SetColor(15)");
+    EXPECT_EQ(static_cast<int>(calls.size()) - 1, c.texts);
+    if (c.texts >= 3) {
+      EXPECT_EQ(calls[1], "OutTextXY(1, 0, \"line 1\")");
+      EXPECT_EQ(calls[2], "OutTextXY(1, 10, \"\")");  // an empty line keeps its place
+    }
+    ASSERT_EQ(plot.Units().size(), c.units);
+    if (c.units > 0) {
+      EXPECT_EQ(plot.Units()[0], "SI,0.09,0.2");
+    }
+    if (c.units >= 7) {
+      EXPECT_EQ(plot.Units()[1], "PU;PA20,7770;");
+      EXPECT_EQ(plot.Units()[2], "LBline 1\x03;");
+      EXPECT_EQ(plot.Units()[3], "PU;PA20,7630;");
+      EXPECT_EQ(plot.Units()[4], "LB\x03;");
+      EXPECT_EQ(plot.Units()[6], "LB" + longest + "\x03;");  // 84 bytes, one unit
+    }
+  }
+}
+
+TEST(RoseCurveTest, StartsExactlyAtThePetalTip) {
+  Extended x = -1.0L, y = -1.0L;
+  RosePoint(0.0L, x, y);
+  EXPECT_EQ(x, 3.5L);
+  EXPECT_EQ(y, 0.0L);
+}
+
+}  // namespace
