@@ -128,8 +128,10 @@ std::size_t DecodeControlSequence(std::string_view bytes, bool more_may_follow, 
   std::size_t end = 2;
   while (end < bytes.size() && end < kLongestSequence) {
     auto c = static_cast<unsigned char>(bytes[end]);
-    if (c >= 0x40 && c <= 0x7E) break;  // the final byte
-    if (c < 0x20 || c > 0x3F) {         // no sequence: a lone Esc
+    // The final byte; rxvt ends Shift-sequences with '$', elsewhere an
+    // intermediate byte that no key's sequence has.
+    if ((c >= 0x40 && c <= 0x7E) || c == '$') break;
+    if (c < 0x20 || c > 0x3F) {  // no sequence: a lone Esc
       key = CharacterKey(kEsc);
       return 1;
     }

@@ -174,7 +174,7 @@ void SdlDriver::PumpEvents() {
 }
 
 void SdlDriver::WaitEvents(int timeout_ms) {
-  if (window_ == nullptr) return;
+  if (window_ == nullptr) return GraphicsDriver::WaitEvents(timeout_ms);
   FpuTrapsMasked masked;
   TakeEvents();
   if (dirty_) Present();
