@@ -1,17 +1,30 @@
 #include "platform/console.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 
 #include "platform/graph.h"
 #include "platform/io_error.h"
+#include "platform/key_codes.h"
 #include "platform/run_error.h"
 #include "platform/system_calls.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long a wait looks at one source of keys before it looks at the other.
+constexpr int kWaitSliceMs = 10;
+// A terminal sends an escape sequence in one go; an Esc with nothing behind
+// it for this long is the Esc key.
+constexpr auto kEscapeWait = std::chrono::milliseconds(30);
 
 // Keys waiting to be read, oldest first.
 class KeyQueue {
@@ -38,8 +51,19 @@ struct InputBuffer {
   std::array<char, 4096> bytes{};
   std::size_t start = 0;
   std::size_t end = 0;
-  bool at_end = false;  // end of input, or standard input is not there
+  bool at_end = false;        // end of input, or standard input is not there
+  bool not_for_keys = false;  // a terminal that another process group owns
+  bool unfinished = false;    // the bytes left may be the start of a key
+  Clock::time_point unfinished_since;
 } input;
+
+// The terminal's own settings while keyboard mode has changed them. Read by
+// the signal handlers, so written before keyboard_mode is set.
+termios saved_terminal;
+volatile sig_atomic_t keyboard_mode = 0;
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+struct sigaction saved_actions[std::size(kStopSignals)];
 
 // Reads what standard input has, waiting up to timeout_ms (-1: until some
 // bytes or the end arrive). False when nothing came.
@@ -71,22 +95,63 @@ bool FillInput(int timeout_ms) {
   return true;
 }
 
-// Turns the bytes of standard input into keys.
+// Turns the bytes of standard input into keys. An unfinished escape sequence
+// or character at the end waits for its rest, unless none can come.
 void TakeKeysFromInput() {
+  bool rest_may_follow =
+      !input.at_end && !(input.unfinished && Clock::now() - input.unfinished_since >= kEscapeWait);
   while (input.start < input.end) {
-    auto byte = static_cast<Byte>(input.bytes[input.start++]);
-    if (byte == '\n') byte = 13;  // The Enter key.
-    if (byte == 127) byte = 8;    // A terminal's Backspace.
-    keys.Push(byte);
+    std::string_view bytes(input.bytes.data() + input.start, input.end - input.start);
+    KeyCodes key;
+    std::size_t used = DecodeTerminalKey(bytes, rest_may_follow, key);
+    if (used == 0) {
+      if (!input.unfinished) input.unfinished_since = Clock::now();
+      input.unfinished = true;
+      return;
+    }
+    input.start += used;
+    input.unfinished = false;
+    for (int i = 0; i < key.count; ++i) keys.Push(key.code[i]);
   }
 }
 
+bool InputIsForKeys() { return !input.not_for_keys; }
+
 void PollKeys() {
   CurrentGraphicsDriver().PumpEvents();
-  if (FillInput(0)) TakeKeysFromInput();
+  if (!InputIsForKeys()) return;
+  if (FillInput(0) || input.unfinished) TakeKeysFromInput();
+}
+
+void SetTerminal(const termios& settings) {
+  // TCSANOW: the user's typed-ahead keys stay for the program to discard.
+  while (::tcsetattr(STDIN_FILENO, TCSANOW, &settings) != 0 && errno == EINTR) {
+  }
+}
+
+// A stop signal while the terminal is in keyboard mode: the terminal gets its
+// settings back, then the signal does what it would have done.
+void OnStopSignal(int signal_number) {
+  RestoreTerminal();       // puts the signal's former action back, too
+  ::raise(signal_number);  // delivered to it as soon as this handler returns
+}
+
+// Opens /dev/null on fd unless fd is open. Read-only even for the output
+// channels, so that writes to a channel that was closed still fail.
+void EnsureOpen(int fd) {
+  if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) return;
+  int opened = ::open("/dev/null", O_RDONLY);
+  if (opened >= 0 && opened != fd) {
+    ::dup2(opened, fd);
+    ::close(opened);
+  }
 }
 
 }  // namespace
+
+void StartConsole() {
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) EnsureOpen(fd);
+}
 
 bool KeyPressed() {
   PollKeys();
@@ -99,14 +164,17 @@ char ReadKey() {
 }
 
 void AwaitInput() {
-  constexpr int kTimeoutMs = 10;
   if (!keys.Empty()) return;
-  if (!input.at_end) {
-    if (FillInput(kTimeoutMs)) TakeKeysFromInput();
-    CurrentGraphicsDriver().PumpEvents();
-  } else {
-    CurrentGraphicsDriver().WaitEvents(kTimeoutMs);
+  GraphicsDriver& driver = CurrentGraphicsDriver();
+  if (input.at_end || !InputIsForKeys()) {
+    driver.WaitEvents(kWaitSliceMs);
+    return;
   }
+  // Standard input and the window can each bring the key: the window's
+  // events are taken without waiting, then standard input is waited on.
+  driver.WaitEvents(0);
+  if (!keys.Empty() || close_requested) return;
+  if (FillInput(kWaitSliceMs) || input.unfinished) TakeKeysFromInput();
 }
 
 bool CloseRequested() { return close_requested; }
@@ -143,10 +211,47 @@ void ReadLine(ShortString<255>& line) {
   line.Assign({kept.data(), length});
 }
 
-void EnterKeyboardMode() {}
-void RestoreTerminal() {}
+void EnterKeyboardMode() {
+  if (keyboard_mode || !::isatty(STDIN_FILENO)) return;
+  // A program started in the background must not take the terminal from
+  // the foreground: reading or setting it would stop this process. Its keys
+  // come from the window alone.
+  if (::tcgetpgrp(STDIN_FILENO) != ::getpgrp()) {
+    input.not_for_keys = true;
+    return;
+  }
+  if (::tcgetattr(STDIN_FILENO, &saved_terminal) != 0) return;
+  termios raw = saved_terminal;
+  // Single keys without echo; Ctrl+C still interrupts. VMIN = VTIME = 0 makes
+  // reads return at once; O_NONBLOCK is not used, as it would be left on the
+  // terminal that the shell shares.
+  raw.c_lflag &= ~(ICANON | ECHO | IEXTEN);
+  raw.c_iflag &= ~(ICRNL | INLCR | IGNCR | IXON);
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  keyboard_mode = 1;
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+    ::sigaction(kStopSignals[i], nullptr, &saved_actions[i]);
+    // A signal that the caller has us ignore stays ignored.
+    if (saved_actions[i].sa_handler != SIG_IGN) ::sigaction(kStopSignals[i], &action, nullptr);
+  }
+  SetTerminal(raw);
+}
+
+void RestoreTerminal() {
+  if (!keyboard_mode) return;
+  keyboard_mode = 0;
+  SetTerminal(saved_terminal);
+  for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+    ::sigaction(kStopSignals[i], &saved_actions[i], nullptr);
+  }
+}
 
 void ResetConsoleForTesting() {
+  RestoreTerminal();
   keys.Clear();
   close_requested = false;
   input = InputBuffer{};

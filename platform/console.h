@@ -13,12 +13,20 @@
 #include "platform/numbers.h"
 #include "platform/short_string.h"
 
+// Makes sure that standard input, output and error are open before any
+// library opens a file: a closed one is opened on /dev/null (read-only, so
+// that writing to a closed output still fails), and no connection of the
+// window library can take its place.
+void StartConsole();
+
 // True while a key is waiting; the key is not taken.
 bool KeyPressed();
 // The next key, waiting for one if none is there.
 char ReadKey();
-// Waits a short while (a few milliseconds) for a key or a window event,
-// without spinning. Returns at once when one is already there.
+// Waits a short while (about 10 ms) for a key or a window event, without
+// spinning: a blocking wait on the window's events or on standard input.
+// Returns at once when a key is already there. End of file on standard input
+// is no key: the window alone can then bring one.
 void AwaitInput();
 // True once the user has closed the graphics window.
 bool CloseRequested();
@@ -40,8 +48,11 @@ void PushKey(Byte code);
 void RequestClose();
 
 // While graphics are on, a terminal on standard input is in raw mode so that
-// single keys arrive; RestoreTerminal gives it back its settings (safe to
-// call more than once, and from the error stop).
+// single keys arrive without echo; SIGINT, SIGTERM, SIGHUP and SIGQUIT give
+// the terminal its settings back before they end the program.
+// RestoreTerminal gives it back its settings (safe to call more than once,
+// from the error stop and from a signal handler). A program started in the
+// background leaves the terminal alone and takes its keys from the window.
 void EnterKeyboardMode();
 void RestoreTerminal();
 

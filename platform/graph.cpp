@@ -1,5 +1,6 @@
 #include "platform/graph.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include "platform/console.h"
@@ -28,6 +29,12 @@ GraphicsDriver& Started() {
 }
 
 }  // namespace
+
+void GraphicsDriver::WaitEvents(int timeout_ms) {
+  if (timeout_ms <= 0) return;
+  timespec pause{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
+  ::nanosleep(&pause, nullptr);
+}
 
 void SelectGraphicsDriver(GraphicsDriver* driver) { selected_driver = driver; }
 

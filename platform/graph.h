@@ -72,8 +72,9 @@ class GraphicsDriver {
   // console without waiting.
   virtual void PumpEvents() {}
   // Shows everything drawn so far, then waits up to timeout_ms for a window
-  // event and hands it to the console.
-  virtual void WaitEvents(int timeout_ms) { (void)timeout_ms; }
+  // event and hands it to the console. A driver without events lets the
+  // time pass, so that a key wait never spins.
+  virtual void WaitEvents(int timeout_ms);
   // The number DetectGraph reports for this driver.
   virtual Int16 DriverNumber() const = 0;
 };

@@ -2,9 +2,11 @@
 
 #include <signal.h>
 
+#include "platform/console.h"
 #include "platform/run_error.h"
 
 void StartPlatform() {
+  StartConsole();
   ::signal(SIGPIPE, SIG_IGN);
   InstallFloatingPointStop();
 }

@@ -1,21 +1,330 @@
 #include "platform/sdl_driver.h"
 
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "platform/console.h"
 #include "platform/framebuffer_driver.h"
+#include "platform/run_error.h"
 
 namespace {
 
-// Not yet connected to a window: no display is ever found.
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kPresentInterval = std::chrono::milliseconds(16);
+constexpr int kWidth = Framebuffer::kWidth;
+constexpr int kHeight = Framebuffer::kHeight;
+
+unsigned Modifiers(std::uint16_t sdl_modifiers) {
+  unsigned modifiers = kNoModifier;
+  if (sdl_modifiers & KMOD_SHIFT) modifiers |= kShift;
+  if (sdl_modifiers & KMOD_CTRL) modifiers |= kCtrl;
+  if (sdl_modifiers & KMOD_ALT) modifiers |= kAlt;
+  return modifiers;
+}
+
+struct WindowKey {
+  SDL_Keycode keycode;
+  ExtendedKey key;
+};
+
+// The grey keys and the function keys.
+constexpr WindowKey kExtendedKeys[] = {
+    {SDLK_F1, ExtendedKey::kF1},         {SDLK_F2, ExtendedKey::kF2},
+    {SDLK_F3, ExtendedKey::kF3},         {SDLK_F4, ExtendedKey::kF4},
+    {SDLK_F5, ExtendedKey::kF5},         {SDLK_F6, ExtendedKey::kF6},
+    {SDLK_F7, ExtendedKey::kF7},         {SDLK_F8, ExtendedKey::kF8},
+    {SDLK_F9, ExtendedKey::kF9},         {SDLK_F10, ExtendedKey::kF10},
+    {SDLK_F11, ExtendedKey::kF11},       {SDLK_F12, ExtendedKey::kF12},
+    {SDLK_UP, ExtendedKey::kUp},         {SDLK_DOWN, ExtendedKey::kDown},
+    {SDLK_LEFT, ExtendedKey::kLeft},     {SDLK_RIGHT, ExtendedKey::kRight},
+    {SDLK_HOME, ExtendedKey::kHome},     {SDLK_END, ExtendedKey::kEnd},
+    {SDLK_PAGEUP, ExtendedKey::kPageUp}, {SDLK_PAGEDOWN, ExtendedKey::kPageDown},
+    {SDLK_INSERT, ExtendedKey::kInsert}, {SDLK_DELETE, ExtendedKey::kDelete},
+};
+
+// The keypad while Num Lock is off; with it on, the keypad types digits,
+// which come as text.
+constexpr WindowKey kKeypadKeys[] = {
+    {SDLK_KP_8, ExtendedKey::kUp},     {SDLK_KP_2, ExtendedKey::kDown},
+    {SDLK_KP_4, ExtendedKey::kLeft},   {SDLK_KP_6, ExtendedKey::kRight},
+    {SDLK_KP_7, ExtendedKey::kHome},   {SDLK_KP_1, ExtendedKey::kEnd},
+    {SDLK_KP_9, ExtendedKey::kPageUp}, {SDLK_KP_3, ExtendedKey::kPageDown},
+    {SDLK_KP_0, ExtendedKey::kInsert}, {SDLK_KP_PERIOD, ExtendedKey::kDelete},
+};
+
+template <std::size_t N>
+bool Find(const WindowKey (&table)[N], SDL_Keycode keycode, ExtendedKey& key) {
+  for (const WindowKey& entry : table) {
+    if (entry.keycode == keycode) {
+      key = entry.key;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ExtendedKeyOf(SDL_Keycode keycode, bool num_lock, ExtendedKey& key) {
+  return Find(kExtendedKeys, keycode, key) || (!num_lock && Find(kKeypadKeys, keycode, key));
+}
+
 class SdlDriver : public FramebufferDriver {
  public:
-  bool Detect() override { return false; }
-  bool Open() override { return false; }
-  void Close() override {}
+  bool Detect() override;
+  bool Open() override;
+  void Close() override;
   Int16 DriverNumber() const override { return kWindowDriver; }
+  void PumpEvents() override;
+  void WaitEvents(int timeout_ms) override;
+
+ protected:
+  void Drawn() override;
+
+ private:
+  void TakeEvents();
+  void HandleEvent(const SDL_Event& event);
+  void Closed();
+  void SetTitle(const char* title);
+  void Present();
+  bool PresentDue() const { return Clock::now() - last_present_ >= kPresentInterval; }
+
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* staging_ = nullptr;  // for a window whose pixels are not 32 bits wide
+  bool shown_ = false;              // false once the user has closed the window
+  bool dirty_ = false;              // something changed since the last present
+  const char* title_ = kDrawingTitle;
+  Clock::time_point last_present_;
 };
+
+bool SdlDriver::Detect() {
+  FpuTrapsMasked masked;
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  // Ctrl+C and SIGTERM are the console's to handle, not window events.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The screen is a window on the desktop: the X11 or the Wayland desktop,
+  // never the text console's own frame buffer. A user's SDL_VIDEODRIVER wins.
+  if (SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  // Without a session directory there is no Wayland desktop, and asking for
+  // one only puts the Wayland library's complaint on standard error.
+  if (std::getenv("XDG_RUNTIME_DIR") == nullptr) return false;
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+bool SdlDriver::Open() {
+  FpuTrapsMasked masked;
+  Reset();
+  if (!SDL_WasInit(SDL_INIT_VIDEO) && !Detect()) return false;
+  // On X11 the window's pixels go to the server directly; the default would
+  // build them through software OpenGL, at 50 ms and 87 MiB more.
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+  window_ = SDL_CreateWindow(kDrawingTitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                             kWidth, kHeight, SDL_WINDOW_RESIZABLE);
+  if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, kWidth, kHeight);
+  SDL_StartTextInput();
+  shown_ = true;
+  title_ = kDrawingTitle;
+  Present();
+  return true;
+}
+
+void SdlDriver::Close() {
+  FpuTrapsMasked masked;
+  if (staging_ != nullptr) SDL_FreeSurface(staging_);
+  staging_ = nullptr;
+  if (window_ != nullptr) {
+    SDL_StopTextInput();
+    SDL_DestroyWindow(window_);
+  }
+  window_ = nullptr;
+  shown_ = false;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_Quit();
+}
+
+void SdlDriver::Drawn() {
+  dirty_ = true;
+  if (!PresentDue()) return;
+  FpuTrapsMasked masked;
+  if (title_ != kDrawingTitle) SetTitle(kDrawingTitle);
+  TakeEvents();
+  Present();
+}
+
+void SdlDriver::PumpEvents() {
+  if (window_ == nullptr) return;
+  FpuTrapsMasked masked;
+  TakeEvents();
+  if (dirty_ && PresentDue()) Present();
+}
+
+void SdlDriver::WaitEvents(int timeout_ms) {
+  if (window_ == nullptr) return GraphicsDriver::WaitEvents(timeout_ms);
+  FpuTrapsMasked masked;
+  TakeEvents();
+  if (dirty_) Present();
+  // The title tells the user (and a script) that the picture is complete.
+  if (shown_ && title_ != kWaitingTitle) SetTitle(kWaitingTitle);
+  SDL_Event event;
+  if (timeout_ms > 0 && SDL_WaitEventTimeout(&event, timeout_ms)) {
+    HandleEvent(event);
+    TakeEvents();
+  }
+  if (dirty_) Present();  // uncovered or resized while waiting
+}
+
+void SdlDriver::TakeEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) HandleEvent(event);
+}
+
+void SdlDriver::HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      Closed();
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          Closed();
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          dirty_ = true;
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_KEYDOWN: {
+      KeyCodes key = WindowKeyCodes(event.key.keysym.sym, event.key.keysym.mod);
+      for (int i = 0; i < key.count; ++i) PushKey(key.code[i]);
+      break;
+    }
+    case SDL_TEXTINPUT: {
+      std::string_view text(event.text.text);
+      while (!text.empty()) {
+        std::size_t used = 0;
+        char32_t c = DecodeUtf8(text, used);
+        PushKey(CharacterCode(c));
+        text.remove_prefix(std::max<std::size_t>(used, 1));
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void SdlDriver::Closed() {
+  if (!shown_) return;
+  shown_ = false;
+  SDL_HideWindow(window_);
+  RequestClose();
+}
+
+void SdlDriver::SetTitle(const char* title) {
+  title_ = title;
+  SDL_SetWindowTitle(window_, title);
+}
+
+// Writes the picture, scaled by a whole factor and centred on black, into 32-
+// bit pixels of the given size.
+void Render(const Framebuffer& picture, const Uint32 (&colours)[16], Uint32* pixels, int pitch,
+            int width, int height) {
+  int scale = std::max(1, std::min(width / kWidth, height / kHeight));
+  int left = std::max(0, (width - kWidth * scale) / 2);
+  int top = std::max(0, (height - kHeight * scale) / 2);
+  int shown_width = std::min(width - left, kWidth * scale);
+  const Byte* source = picture.Data();
+  for (int y = 0; y < height; ++y) {
+    Uint32* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+    int source_y = (y - top) / scale;
+    if (y < top || source_y >= kHeight) {
+      std::fill(row, row + width, colours[0]);
+      continue;
+    }
+    const Byte* source_row = source + source_y * kWidth;
+    std::fill(row, row + left, colours[0]);
+    for (int x = 0; x < shown_width; ++x) row[left + x] = colours[source_row[x / scale]];
+    std::fill(row + left + shown_width, row + width, colours[0]);
+  }
+}
+
+void SdlDriver::Present() {
+  dirty_ = false;
+  last_present_ = Clock::now();
+  if (!shown_) return;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return;
+  SDL_Surface* target = surface;
+  if (surface->format->BytesPerPixel != 4) {
+    if (staging_ == nullptr || staging_->w != surface->w || staging_->h != surface->h) {
+      if (staging_ != nullptr) SDL_FreeSurface(staging_);
+      staging_ =
+          SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888);
+      if (staging_ == nullptr) return;
+    }
+    target = staging_;
+  }
+  Uint32 colours[16];
+  for (int i = 0; i < 16; ++i) {
+    colours[i] = SDL_MapRGB(target->format, kPalette[i].red, kPalette[i].green, kPalette[i].blue);
+  }
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+  Render(Picture(), colours, static_cast<Uint32*>(target->pixels), target->pitch / 4, target->w,
+         target->h);
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  if (target != surface) SDL_BlitSurface(target, nullptr, surface, nullptr);
+  SDL_UpdateWindowSurface(window_);
+}
 
 }  // namespace
 
 GraphicsDriver& WindowDriver() {
   static SdlDriver driver;
   return driver;
+}
+
+KeyCodes WindowKeyCodes(std::int32_t sdl_keycode, std::uint16_t sdl_modifiers) {
+  unsigned modifiers = Modifiers(sdl_modifiers);
+  ExtendedKey extended;
+  if (ExtendedKeyOf(sdl_keycode, (sdl_modifiers & KMOD_NUM) != 0, extended)) {
+    return ExtendedKeyCodes(extended, modifiers);
+  }
+  switch (sdl_keycode) {
+    case SDLK_RETURN:
+    case SDLK_RETURN2:
+    case SDLK_KP_ENTER:
+      return CharacterKey(13);
+    case SDLK_ESCAPE:
+      return CharacterKey(27);
+    case SDLK_BACKSPACE:
+      return CharacterKey(8);
+    case SDLK_TAB:
+      return (modifiers & kShift) ? KeyCodes{{0, 15}, 2} : CharacterKey(9);
+    default:
+      break;
+  }
+  // Ctrl with a letter types a control character, which comes as no text.
+  if ((modifiers & kCtrl) && !(modifiers & kAlt) && sdl_keycode >= SDLK_a &&
+      sdl_keycode <= SDLK_z) {
+    return CharacterKey(static_cast<Byte>(sdl_keycode - SDLK_a + 1));
+  }
+  return {};
 }

@@ -1,0 +1,87 @@
+#include "tests/support/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <thread>
+
+TerminalChild::TerminalChild(const std::function<void()>& body) {
+  if (::openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) std::abort();
+  ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+  ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    ::setsid();
+    ::ioctl(slave_, TIOCSCTTY, 0);
+    ::dup2(slave_, STDIN_FILENO);
+    ::dup2(slave_, STDOUT_FILENO);
+    ::close(master_);
+    body();
+    ::_exit(0);
+  }
+}
+
+TerminalChild::~TerminalChild() {
+  if (!ended_ && pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  ::close(master_);
+  ::close(slave_);
+}
+
+termios TerminalChild::Settings() const {
+  termios settings{};
+  ::tcgetattr(slave_, &settings);
+  return settings;
+}
+
+void TerminalChild::Type(std::string_view text) {
+  [[maybe_unused]] ssize_t n = ::write(master_, text.data(), text.size());
+}
+
+void TerminalChild::ReadAvailable(int timeout_ms) {
+  pollfd fd{master_, POLLIN, 0};
+  if (::poll(&fd, 1, timeout_ms) != 1 || !(fd.revents & POLLIN)) return;
+  char buffer[4096];
+  ssize_t n = ::read(master_, buffer, sizeof buffer);
+  if (n > 0) output_.append(buffer, static_cast<std::size_t>(n));
+}
+
+bool TerminalChild::WaitForOutput(std::string_view text, std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (output_.find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    ReadAvailable(10);
+  }
+  return true;
+}
+
+bool TerminalChild::WaitForExit(std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!ended_) {
+    ReadAvailable(0);
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      ended_ = true;
+      if (WIFEXITED(status)) exit_code_ = WEXITSTATUS(status);
+      if (WIFSIGNALED(status)) signal_ = WTERMSIG(status);
+      break;
+    }
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ReadAvailable(0);
+  return true;
+}
+
+bool IsCooked(const termios& settings) {
+  return (settings.c_lflag & ICANON) && (settings.c_lflag & ECHO) && (settings.c_lflag & ISIG) &&
+         (settings.c_iflag & ICRNL);
+}

@@ -1,0 +1,165 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "platform/console.h"
+#include "platform/graph.h"
+#include "platform/numbers.h"
+#include "platform/platform.h"
+#include "platform/recording_driver.h"
+#include "tests/support/child_process.h"
+#include "tests/support/terminal.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+constexpr milliseconds kPatience(10000);
+
+// The codes of the next count keys, as "0 72 27".
+std::string ReadKeys(int count) {
+  std::string codes;
+  for (int i = 0; i < count; ++i) {
+    codes += (i ? " " : "") + std::to_string(static_cast<unsigned char>(ReadKey()));
+  }
+  return codes;
+}
+
+// Starts graphics on the recording driver, as the program does on the
+// window: the terminal on standard input goes into keyboard mode.
+void StartGraphicsOnTerminal() {
+  StartPlatform();
+  static RecordingDriver driver;
+  SelectGraphicsDriver(&driver);
+  Int16 graph_driver = kDetect;
+  Int16 mode = 0;
+  DetectGraph(graph_driver, mode);
+  InitGraph(graph_driver, mode, "");
+}
+
+// The terminal's state as the program sees it.
+bool TerminalIsRaw() {
+  termios settings{};
+  ::tcgetattr(STDIN_FILENO, &settings);
+  return !(settings.c_lflag & (ICANON | ECHO)) && (settings.c_lflag & ISIG);
+}
+
+TEST(KeyboardTest, KeysFromAPipeArriveAndItsEndIsNoKey) {
+  ChildResult result = RunInChild(
+      [] {
+        StartPlatform();
+        std::string codes = ReadKeys(5);
+        // The end of the input is there: no key is waiting, and none comes.
+        for (int i = 0; i < 3; ++i) AwaitInput();
+        Write(codes + (KeyPressed() ? " and more" : ""));
+      },
+      "\x1b[Ax\n\x1b");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.output, "0 72 120 13 27");
+}
+
+TEST(KeyboardTest, KeysTypedOnTheTerminalArriveWithoutEcho) {
+  TerminalChild child([] {
+    StartGraphicsOnTerminal();
+    if (!TerminalIsRaw()) ::_exit(9);
+    Write("ready\n");
+    Write("keys " + ReadKeys(6) + "\n");
+    CloseGraph();
+  });
+  ASSERT_TRUE(child.WaitForOutput("ready", kPatience)) << child.Output();
+  child.Type("\x1b[A");
+  std::this_thread::sleep_for(milliseconds(100));
+  child.Type("\x1b");  // Esc alone: nothing follows it
+  std::this_thread::sleep_for(milliseconds(100));
+  child.Type("\xc3\xa4\r\x7f");
+  ASSERT_TRUE(child.WaitForExit(kPatience));
+  EXPECT_EQ(child.ExitCode(), 0);
+  EXPECT_NE(child.Output().find("keys 0 72 27 132 13 8"), std::string::npos) << child.Output();
+  EXPECT_EQ(child.Output().find("[A"), std::string::npos) << "echoed: " << child.Output();
+  EXPECT_TRUE(IsCooked(child.Settings()));
+}
+
+TEST(KeyboardTest, EveryWayOutGivesTheTerminalBackItsSettings) {
+  enum class Way { kKey, kErrorStop, kTerminate, kInterrupt, kHangUp };
+  struct Case {
+    const char* name;
+    Way way;
+    int exit_code;
+    int signal;
+  };
+  const Case cases[] = {
+      {"a key, graphics closed", Way::kKey, 0, 0},
+      {"division by zero after the key", Way::kErrorStop, 200, 0},
+      {"SIGTERM", Way::kTerminate, -1, SIGTERM},
+      {"Ctrl+C", Way::kInterrupt, -1, SIGINT},
+      {"SIGHUP", Way::kHangUp, -1, SIGHUP},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TerminalChild child([&] {
+      StartGraphicsOnTerminal();
+      if (!TerminalIsRaw()) ::_exit(9);
+      Write("ready\n");
+      ReadKey();
+      if (c.way == Way::kErrorStop) {
+        volatile Extended zero = 0.0L;
+        volatile Extended quotient = 1.0L / zero;
+        (void)quotient;
+      }
+      CloseGraph();
+    });
+    ASSERT_TRUE(child.WaitForOutput("ready", kPatience)) << child.Output();
+    switch (c.way) {
+      case Way::kKey:
+      case Way::kErrorStop:
+        child.Type("k");
+        break;
+      case Way::kTerminate:
+        ::kill(child.Pid(), SIGTERM);
+        break;
+      case Way::kInterrupt:
+        child.Type("\x03");
+        break;
+      case Way::kHangUp:
+        ::kill(child.Pid(), SIGHUP);
+        break;
+    }
+    ASSERT_TRUE(child.WaitForExit(kPatience));
+    EXPECT_EQ(child.ExitCode(), c.exit_code);
+    EXPECT_EQ(child.Signal(), c.signal);
+    EXPECT_TRUE(IsCooked(child.Settings()));
+    if (c.way == Way::kErrorStop) {
+      EXPECT_NE(child.Output().find("Runtime error 200 at "), std::string::npos) << child.Output();
+    }
+  }
+}
+
+TEST(KeyboardTest, AProgramInTheBackgroundLeavesTheTerminalAlone) {
+  TerminalChild child([] {
+    pid_t background = ::fork();
+    if (background == 0) {
+      ::setpgid(0, 0);  // not the terminal's foreground group
+      StartGraphicsOnTerminal();
+      Write(TerminalIsRaw() ? "raw\n" : "untouched\n");
+      CloseGraph();
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(background, &status, WUNTRACED);
+    if (WIFSTOPPED(status)) {
+      ::kill(background, SIGKILL);
+      ::_exit(8);  // stopped for touching the terminal
+    }
+    ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 7);
+  });
+  ASSERT_TRUE(child.WaitForExit(kPatience));
+  EXPECT_EQ(child.ExitCode(), 0);
+  EXPECT_NE(child.Output().find("untouched"), std::string::npos) << child.Output();
+  EXPECT_TRUE(IsCooked(child.Settings()));
+}
+
+}  // namespace

@@ -1,0 +1,220 @@
+// The real program in the real window, on a virtual display of the test's
+// own: what the window shows, and every way the run ends.
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "platform/console.h"
+#include "platform/graph.h"
+#include "platform/platform.h"
+#include "platform/sdl_driver.h"
+#include "plotunit/graphics_start.h"
+#include "tests/support/background_program.h"
+#include "tests/support/child_process.h"
+#include "tests/support/rgb_image.h"
+#include "tests/support/terminal.h"
+#include "tests/support/virtual_display.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+constexpr milliseconds kPatience(10000);
+// In the sanitize build: what the libraries under the window keep to the end.
+constexpr char kLeakSuppressions[] =
+    "LSAN_OPTIONS=suppressions=" ROSEPLOT_SOURCE_DIR "/tests/lsan.supp";
+
+class WindowTest : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(display.Running()) << "Xvfb did not start"; }
+
+  std::string DisplaySetting() const { return "DISPLAY=" + display.Name(); }
+
+  // The program's picture as the capture driver draws it.
+  RgbImage CapturedPicture() {
+    std::string path = testing::TempDir() + "capture-" + std::to_string(::getpid()) + ".png";
+    ChildResult capture = RunProgram({CAPTURE_PICTURE, path});
+    EXPECT_EQ(capture.exit_code, 0) << capture.output;
+    RgbImage picture = ReadPng(path);
+    ::unlink(path.c_str());
+    return picture;
+  }
+
+  // The program on the virtual display, standard input at its end.
+  BackgroundProgram StartProgram() {
+    return BackgroundProgram({ROSEPLOT_BINARY}, {DisplaySetting(), kLeakSuppressions},
+                             Input::kEndOfFile);
+  }
+
+  // Presses a key in the window as a user does: the window gets the input
+  // focus, the key goes through the X server's keyboard.
+  void PressKey(unsigned long window, const char* key) {
+    ChildResult xdotool = RunProgram(
+        {"/usr/bin/xdotool", "windowfocus", "--sync", std::to_string(window), "key", key}, {},
+        {DisplaySetting()});
+    EXPECT_EQ(xdotool.exit_code, 0);
+  }
+
+  // Looks at the window until it shows expected, or patience runs out.
+  std::string DifferenceSettling(unsigned long window, const RgbImage& expected) {
+    auto deadline = std::chrono::steady_clock::now() + kPatience;
+    std::string difference;
+    do {
+      difference = Difference(display.Screen().Capture(window), expected);
+      if (difference.empty()) break;
+      std::this_thread::sleep_for(milliseconds(20));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return difference;
+  }
+
+  VirtualDisplay display;
+};
+
+TEST_F(WindowTest, TheWindowShowsThePictureAndAKeyEndsTheRun) {
+  RgbImage picture = CapturedPicture();
+  ASSERT_EQ(picture.width, 640);
+  BackgroundProgram program = StartProgram();
+  unsigned long window = display.Screen().WaitForWindow(kWaitingTitle, kPatience);
+  ASSERT_NE(window, 0u) << "no window titled \"" << kWaitingTitle << "\"";
+  EXPECT_EQ(Difference(display.Screen().Capture(window), picture), "");
+  PressKey(window, "space");
+  ASSERT_TRUE(program.WaitForExit(kPatience));
+  EXPECT_EQ(program.ExitCode(), 0);
+  EXPECT_EQ(program.Output(), "");
+}
+
+TEST_F(WindowTest, AnEnlargedWindowShowsThePictureScaledByAWholeFactor) {
+  RgbImage picture = CapturedPicture();
+  ASSERT_EQ(picture.width, 640);
+  BackgroundProgram program = StartProgram();
+  unsigned long window = display.Screen().WaitForWindow(kWaitingTitle, kPatience);
+  ASSERT_NE(window, 0u);
+  // 1300 x 1000 holds the picture twice enlarged, 10 and 20 pixels from the
+  // edges; the rest is black.
+  display.Screen().Resize(window, 1300, 1000);
+  RgbImage expected{1300, 1000, std::vector<std::uint8_t>(1300 * 1000 * 3, 0)};
+  RgbImage twice = Enlarged(picture, 2);
+  for (int y = 0; y < twice.height; ++y) {
+    std::copy_n(&twice.rgb[static_cast<std::size_t>(y) * twice.width * 3], twice.width * 3,
+                &expected.rgb[(static_cast<std::size_t>(y + 20) * 1300 + 10) * 3]);
+  }
+  EXPECT_EQ(DifferenceSettling(window, expected), "");
+  display.Screen().Resize(window, 640, 480);
+  EXPECT_EQ(DifferenceSettling(window, picture), "");
+  PressKey(window, "Return");
+  ASSERT_TRUE(program.WaitForExit(kPatience));
+  EXPECT_EQ(program.ExitCode(), 0);
+}
+
+TEST_F(WindowTest, ClosingTheWindowEndsTheRun) {
+  BackgroundProgram program = StartProgram();
+  unsigned long window = display.Screen().WaitForWindow(kWaitingTitle, kPatience);
+  ASSERT_NE(window, 0u);
+  display.Screen().Close(window);
+  ASSERT_TRUE(program.WaitForExit(kPatience));
+  EXPECT_EQ(program.ExitCode(), 0);
+  EXPECT_EQ(program.Output(), "");
+}
+
+TEST_F(WindowTest, ClosingTheWindowWhileDrawingHidesItAndTheWaitEndsAtOnce) {
+  std::string display_name = display.Name();
+  ChildResult result = RunInChild([&] {
+    ::setenv("DISPLAY", display_name.c_str(), 1);
+    StartPlatform();
+    Int16 driver = kDetect;
+    Int16 mode = 0;
+    DetectGraph(driver, mode);
+    InitGraph(driver, mode, "");
+    if (driver != kWindowDriver) ::_exit(10);
+    X11Screen screen(display_name);
+    unsigned long window = screen.WaitForWindow(kDrawingTitle, kPatience);
+    if (window == 0) ::_exit(11);
+    screen.Close(window);
+    // Drawing goes on until the window has taken the message.
+    auto deadline = std::chrono::steady_clock::now() + kPatience;
+    for (int i = 0; !CloseRequested(); ++i) {
+      if (std::chrono::steady_clock::now() > deadline) ::_exit(12);
+      LineTo(static_cast<Int16>(i % 640), static_cast<Int16>(i % 480));
+      std::this_thread::sleep_for(milliseconds(1));
+    }
+    if (screen.IsShown(window)) ::_exit(13);
+    for (int i = 0; i < 100; ++i) LineTo(static_cast<Int16>(i), 10);  // unseen
+    auto start = std::chrono::steady_clock::now();
+    FinishPicture();
+    if (std::chrono::steady_clock::now() - start > milliseconds(500)) ::_exit(14);
+    ::_exit(0);
+  });
+  EXPECT_EQ(result.exit_code, 0) << result.output;
+}
+
+TEST_F(WindowTest, ADivisionByZeroInTheProgramStopsItWith200AndNoneArisesInTheWindow) {
+  std::string display_name = display.Name();
+  TerminalChild child([&] {
+    ::setenv("DISPLAY", display_name.c_str(), 1);
+    StartPlatform();  // the floating-point traps are on from here
+    Int16 driver = kDetect;
+    Int16 mode = 0;
+    DetectGraph(driver, mode);
+    InitGraph(driver, mode, "");
+    if (driver != kWindowDriver) ::_exit(10);
+    for (int i = 0; i < 200; ++i) Line(0, static_cast<Int16>(i), 639, static_cast<Int16>(479 - i));
+    OutTextXY(8, 8, "Rose");
+    while (KeyPressed()) ReadKey();
+    AwaitInput();  // presents, sets the title, waits on the window's events
+    Write("drawn\n");
+    volatile Extended zero = 0.0L;
+    volatile Extended quotient = 1.0L / zero;
+    (void)quotient;
+    ::_exit(0);
+  });
+  ASSERT_TRUE(child.WaitForExit(kPatience));
+  EXPECT_EQ(child.ExitCode(), 200) << child.Output();
+  EXPECT_NE(child.Output().find("drawn\r\nRuntime error 200 at "), std::string::npos)
+      << child.Output();
+  EXPECT_TRUE(IsCooked(child.Settings()));
+}
+
+TEST_F(WindowTest, AKeyOrASignalOnTheProgramsTerminalEndsTheRunWithTheTerminalRestored) {
+  struct Case {
+    const char* name;
+    bool key;  // else SIGTERM
+    int exit_code;
+    int signal;
+  };
+  const Case cases[] = {{"a key", true, 0, 0}, {"SIGTERM", false, -1, SIGTERM}};
+  std::string setting = DisplaySetting();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TerminalChild child([&] {
+      ::putenv(const_cast<char*>(setting.c_str()));
+      ::putenv(const_cast<char*>(kLeakSuppressions));
+      ::execl(ROSEPLOT_BINARY, ROSEPLOT_BINARY, static_cast<char*>(nullptr));
+      ::_exit(127);
+    });
+    ASSERT_NE(display.Screen().WaitForWindow(kWaitingTitle, kPatience), 0u);
+    if (c.key) {
+      child.Type("q");
+    } else {
+      ::kill(child.Pid(), SIGTERM);
+    }
+    ASSERT_TRUE(child.WaitForExit(kPatience));
+    EXPECT_EQ(child.ExitCode(), c.exit_code);
+    EXPECT_EQ(child.Signal(), c.signal);
+    EXPECT_TRUE(IsCooked(child.Settings()));
+  }
+}
+
+TEST(NoDisplayTest, WithoutADisplayTheProgramEndsWithTheGraphicsError) {
+  BackgroundProgram program({ROSEPLOT_BINARY}, {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"},
+                            Input::kEndOfFile);
+  ASSERT_TRUE(program.WaitForExit(kPatience));
+  EXPECT_EQ(program.ExitCode(), 1);
+  EXPECT_EQ(program.Output(), "BGI Error: Graphics not initialized (use InitGraph)\r\n");
+}
+
+}  // namespace
