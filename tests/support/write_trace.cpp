@@ -21,6 +21,33 @@ std::string Unescape(const std::string& hex) {
 
 }  // namespace
 
+std::vector<std::string> TracedCommand(const std::vector<std::string>& argv,
+                                       const std::string& log_path) {
+  std::vector<std::string> traced = {"/usr/bin/strace", "-q", "-xx",         "-s", "65536", "-e",
+                                     "trace=write",     "-e", "signal=none", "-o", log_path};
+  traced.insert(traced.end(), argv.begin(), argv.end());
+  return traced;
+}
+
+std::optional<std::vector<TracedWrite>> ReadTraceLog(const std::string& log_path) {
+  static const std::regex write_line(
+      R"re(^write\((\d+), "((?:\\x[0-9a-f]{2})*)", \d+\) += (-?\d+))re");
+  std::vector<TracedWrite> writes;
+  bool ended = false;
+  std::ifstream log(log_path);
+  std::string line;
+  while (std::getline(log, line)) {
+    std::smatch m;
+    if (std::regex_search(line, m, write_line)) {
+      writes.push_back({std::stoi(m[1]), Unescape(m[2]), std::stol(m[3])});
+    } else if (line.rfind("+++ exited with", 0) == 0) {
+      ended = true;
+    }
+  }
+  if (!ended) return std::nullopt;  // The program never ran under the tracer.
+  return writes;
+}
+
 std::optional<WriteTrace> TraceWrites(const std::vector<std::string>& argv,
                                       std::string_view input) {
   if (::access("/usr/bin/strace", X_OK) != 0) return std::nullopt;
@@ -29,27 +56,12 @@ std::optional<WriteTrace> TraceWrites(const std::vector<std::string>& argv,
   int log_fd = ::mkstemp(log_path.data());
   if (log_fd < 0) return std::nullopt;
   ::close(log_fd);
-  std::vector<std::string> traced = {"/usr/bin/strace", "-q", "-xx",         "-s", "65536", "-e",
-                                     "trace=write",     "-e", "signal=none", "-o", log_path};
-  traced.insert(traced.end(), argv.begin(), argv.end());
   WriteTrace trace;
-  trace.run = RunProgram(traced, input);
-
-  static const std::regex write_line(
-      R"re(^write\((\d+), "((?:\\x[0-9a-f]{2})*)", \d+\) += (-?\d+))re");
-  bool ended = false;
-  std::ifstream log(log_path);
-  std::string line;
-  while (std::getline(log, line)) {
-    std::smatch m;
-    if (std::regex_search(line, m, write_line)) {
-      trace.writes.push_back({std::stoi(m[1]), Unescape(m[2]), std::stol(m[3])});
-    } else if (line.rfind("+++ exited with", 0) == 0) {
-      ended = true;
-    }
-  }
+  trace.run = RunProgram(TracedCommand(argv, log_path), input);
+  std::optional<std::vector<TracedWrite>> writes = ReadTraceLog(log_path);
   std::remove(log_path.c_str());
-  if (!ended) return std::nullopt;  // The program never ran under the tracer.
+  if (!writes) return std::nullopt;
+  trace.writes = std::move(*writes);
   return trace;
 }
 

@@ -20,6 +20,15 @@ struct WriteTrace {
   std::vector<TracedWrite> writes;
 };
 
+// The command that runs argv under strace, logging its write(2) calls to
+// log_path.
+std::vector<std::string> TracedCommand(const std::vector<std::string>& argv,
+                                       const std::string& log_path);
+
+// The write(2) calls of a log written by TracedCommand's strace. Nothing
+// when the program never ran to its end under the tracer.
+std::optional<std::vector<TracedWrite>> ReadTraceLog(const std::string& log_path);
+
 // Runs argv under strace with standard input fed from input. Nothing when
 // strace is missing or may not trace here.
 std::optional<WriteTrace> TraceWrites(const std::vector<std::string>& argv,
