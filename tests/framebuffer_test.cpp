@@ -50,7 +50,7 @@ TEST(FramebufferTest, LinesSetBothEndPointsAndNothingElseOutsideTheirBox) {
 
 TEST(FramebufferTest, LinesAreClippedAtTheScreenEdges) {
   Framebuffer fb;
-  fb.DrawLine(-100, -100, 700, 700, 7);    // across the corner (0, 0) and out at the bottom
+  fb.DrawLine(-100, -100, 700, 700, 7);     // across the corner (0, 0) and out at the bottom
   fb.DrawLine(-32768, 479, 32767, 479, 8);  // the bottom row, far beyond both edges
   fb.DrawLine(639, -5, 639, 5, 15);         // the right column, partly above the screen
   EXPECT_EQ(fb.Pixel(0, 0), 7);

@@ -12,9 +12,9 @@
 #include "plotunit/pen.h"
 #include "plotunit/world_window.h"
 #include "tests/support/child_process.h"
-#include "tests/support/stop_message.h"
 #include "tests/support/fitted_window.h"
 #include "tests/support/plot_capture.h"
+#include "tests/support/stop_message.h"
 
 namespace {
 
@@ -55,13 +55,7 @@ TEST(GeometryFaultsTest, EndTheProgramWithTheirErrorNumber) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ChildResult result = RunInChild([&] {
-      StartPlatform();
-      c.body();
-    });
-    EXPECT_EQ(result.exit_code, c.code);
-    EXPECT_EQ(WithoutPlace(result.output),
-              "Runtime error " + std::to_string(c.code) + " at XXXX:XXXX.\r\n");
+    ExpectErrorStop(c.body, c.code);
   }
 }
 

@@ -6,21 +6,11 @@
 #include "platform/graph.h"
 #include "platform/recording_driver.h"
 #include "plotunit/drawing_state.h"
+#include "tests/support/recorded_screen.h"
 
 namespace {
 
-class GraphicsStartTest : public testing::Test {
- protected:
-  void SetUp() override { SelectGraphicsDriver(&driver); }
-  void TearDown() override {
-    CloseGraph();
-    SelectGraphicsDriver(nullptr);
-    ResetConsoleForTesting();
-    ResetDrawingStateForTesting();
-  }
-
-  RecordingDriver driver;
-};
+using GraphicsStartTest = RecordedScreenTest;
 
 TEST_F(GraphicsStartTest, EndMarkerFollowsTheModeSize) {
   struct Case {

@@ -9,22 +9,17 @@
 #include "plotunit/graphics_start.h"
 #include "tests/support/fitted_window.h"
 #include "tests/support/plot_capture.h"
+#include "tests/support/recorded_screen.h"
 
 namespace {
 
 using Units = std::vector<std::string>;
 
-class PenTest : public testing::Test {
+class PenTest : public RecordedScreenTest {
  protected:
   void SetUp() override {
-    SelectGraphicsDriver(&driver);
+    RecordedScreenTest::SetUp();
     StartGraphics("");
-  }
-  void TearDown() override {
-    CloseGraph();
-    SelectGraphicsDriver(nullptr);
-    ResetConsoleForTesting();
-    ResetDrawingStateForTesting();
   }
   // The screen calls since graphics started.
   std::string Drawn() const {
@@ -32,7 +27,6 @@ class PenTest : public testing::Test {
     return text.substr(text.find("ClearDevice\n") + 12);
   }
 
-  RecordingDriver driver;
   PlotCapture plot;
 };
 

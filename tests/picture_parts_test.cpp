@@ -17,6 +17,7 @@
 #include "program/rose_curve.h"
 #include "tests/support/fitted_window.h"
 #include "tests/support/plot_capture.h"
+#include "tests/support/recorded_screen.h"
 
 namespace {
 
@@ -66,17 +67,11 @@ std::ostream& operator<<(std::ostream& out, const TickCounts& c) {
              << "}";
 }
 
-class PicturePartsTest : public testing::Test {
+class PicturePartsTest : public RecordedScreenTest {
  protected:
   void SetUp() override {
-    SelectGraphicsDriver(&driver);
+    RecordedScreenTest::SetUp();
     StartGraphics("");
-  }
-  void TearDown() override {
-    CloseGraph();
-    SelectGraphicsDriver(nullptr);
-    ResetConsoleForTesting();
-    ResetDrawingStateForTesting();
   }
   // The program's window with its corner moved, fitted to the screen.
   void FitWindowAt(Extended x_min, Extended y_min) {
@@ -92,8 +87,6 @@ class PicturePartsTest : public testing::Test {
   void DrawProgramTicks() {
     DrawTicks(Real48Constant("0.1"), Real48Constant("1.0"), Real48Constant("5.0"));
   }
-
-  RecordingDriver driver;
 };
 
 TEST_F(PicturePartsTest, TickMarginsKeepTicksOffTheEdgesExceptTheLastRunsOwn) {

@@ -10,6 +10,7 @@
 #include "platform/recording_driver.h"
 #include "plotunit/drawing_state.h"
 #include "program/rose_program.h"
+#include "tests/support/recorded_screen.h"
 
 namespace {
 
@@ -20,17 +21,7 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
-class PictureTest : public testing::Test {
- protected:
-  void SetUp() override { SelectGraphicsDriver(&driver); }
-  void TearDown() override {
-    CloseGraph();
-    SelectGraphicsDriver(nullptr);
-    ResetConsoleForTesting();
-    ResetDrawingStateForTesting();
-  }
-  RecordingDriver driver;
-};
+using PictureTest = RecordedScreenTest;
 
 TEST_F(PictureTest, WholeRunDrawsTheReviewedPicture) {
   driver.KeysOnWait({' '});

@@ -34,17 +34,12 @@ TEST(RunErrorTest, FloatingPointFaultsOfOurCodeAreErrorStops) {
       {"division by zero", [] { [[maybe_unused]] volatile Extended r = 9.85L / zero; }, 200},
       {"overflow", [] { [[maybe_unused]] volatile Extended r = huge * huge; }, 205},
       {"invalid operation", [] { [[maybe_unused]] volatile Extended r = zero / zero; }, 207},
-      {"Trunc beyond 32 bits", [] { [[maybe_unused]] volatile Int32 t = Trunc(2147483648.0L); }, 207},
+      {"Trunc beyond 32 bits", [] { [[maybe_unused]] volatile Int32 t = Trunc(2147483648.0L); },
+       207},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ChildResult result = RunInChild([&] {
-      StartPlatform();
-      c.body();
-    });
-    EXPECT_EQ(result.exit_code, c.code);
-    EXPECT_EQ(WithoutPlace(result.output),
-              "Runtime error " + std::to_string(c.code) + " at XXXX:XXXX.\r\n");
+    ExpectErrorStop(c.body, c.code);
   }
 }
 

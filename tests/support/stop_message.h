@@ -2,9 +2,15 @@
 // which depends on the build, is written XXXX:XXXX.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
+#include <functional>
 #include <regex>
 #include <string>
+
+#include "platform/platform.h"
+#include "tests/support/child_process.h"
 
 // "Runtime error NNN at XXXX:XXXX." and CR LF.
 inline std::string StopMessage(int code) {
@@ -17,4 +23,15 @@ inline std::string StopMessage(int code) {
 inline std::string WithoutPlace(const std::string& output) {
   static const std::regex place("(Runtime error \\d{3} at )[0-9A-F]{4}:[0-9A-F]{4}");
   return std::regex_replace(output, place, "$1XXXX:XXXX");
+}
+
+// Runs body in a child process with the platform started; it must end with
+// the run-time error stop of that code.
+inline void ExpectErrorStop(const std::function<void()>& body, int code) {
+  ChildResult result = RunInChild([&] {
+    StartPlatform();
+    body();
+  });
+  EXPECT_EQ(result.exit_code, code);
+  EXPECT_EQ(WithoutPlace(result.output), StopMessage(code));
 }

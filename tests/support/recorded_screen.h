@@ -1,0 +1,24 @@
+// A fixture for tests that draw through the recording driver: the driver is
+// selected before each test, and afterwards graphics are closed and the
+// graphics library, the console and the drawing state are put back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "platform/console.h"
+#include "platform/graph.h"
+#include "platform/recording_driver.h"
+#include "plotunit/drawing_state.h"
+
+class RecordedScreenTest : public testing::Test {
+ protected:
+  void SetUp() override { SelectGraphicsDriver(&driver); }
+  void TearDown() override {
+    CloseGraph();
+    SelectGraphicsDriver(nullptr);
+    ResetConsoleForTesting();
+    ResetDrawingStateForTesting();
+  }
+
+  RecordingDriver driver;
+};
