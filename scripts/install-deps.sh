@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config          # the build
   libsdl2-dev libpng-dev                    # the window and the pictures
   googletest libgtest-dev libgmock-dev libbenchmark-dev  # tests and benchmarks
-  xvfb xdotool x11-utils                    # the virtual display, keys and windows there
+  xvfb xfonts-base xauth xdotool x11-utils  # the virtual display, keys and windows there
   libx11-dev                                # the tests' and tools' look at the window
   hp2xx                                     # an HP-GL viewer that checks the plot files
   strace                                    # counts the plot channel's system calls
