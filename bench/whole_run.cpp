@@ -46,13 +46,16 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+pid_t server = -1;  // the virtual display's Xvfb
+
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "whole_run_bench: %s\n", what);
+  if (server > 0) ::kill(server, SIGTERM);
   std::exit(1);
 }
 
 // Starts Xvfb on a free display number; returns its name.
-std::string StartXvfb(pid_t& server) {
+std::string StartXvfb() {
   int ready[2];
   if (::pipe(ready) != 0) Fail("no pipe");
   server = ::fork();
@@ -219,8 +222,7 @@ struct Samples {
 int main(int argc, char** argv) {
   int runs = argc > 1 ? std::atoi(argv[1]) : 20;
   if (runs < 1) Fail("usage: whole_run_bench [RUNS]");
-  pid_t server = -1;
-  std::string display_name = StartXvfb(server);
+  std::string display_name = StartXvfb();
   XSetErrorHandler(IgnoreErrors);
   Display* display = XOpenDisplay(display_name.c_str());
   if (display == nullptr) Fail("cannot open the virtual display");
