@@ -20,11 +20,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long a wait looks at one source of keys before it looks at the other.
+// The longest single wait; the caller waits again as long as it needs to.
+// Any key or window event ends a wait at once.
+constexpr int kWaitMs = 100;
+// With a driver that cannot be watched together with standard input, a wait
+// looks at each in turn for this long.
 constexpr int kWaitSliceMs = 10;
 // A terminal sends an escape sequence in one go; an Esc with nothing behind
 // it for this long is the Esc key.
-constexpr auto kEscapeWait = std::chrono::milliseconds(30);
+constexpr int kEscapeWaitMs = 30;
+constexpr auto kEscapeWait = std::chrono::milliseconds(kEscapeWaitMs);
 
 // Keys waiting to be read, oldest first.
 class KeyQueue {
@@ -167,14 +172,24 @@ void AwaitInput() {
   if (!keys.Empty()) return;
   GraphicsDriver& driver = CurrentGraphicsDriver();
   if (input.at_end || !InputIsForKeys()) {
-    driver.WaitEvents(kWaitSliceMs);
+    driver.WaitEvents(kWaitMs);  // the window alone can bring a key
     return;
   }
-  // Standard input and the window can each bring the key: the window's
-  // events are taken without waiting, then standard input is waited on.
-  driver.WaitEvents(0);
+  driver.WaitEvents(0);  // shows the picture, takes the window's events
   if (!keys.Empty() || close_requested) return;
-  if (FillInput(kWaitSliceMs) || input.unfinished) TakeKeysFromInput();
+  int window = driver.EventDescriptor();
+  if (window < 0) {
+    if (FillInput(kWaitSliceMs) || input.unfinished) TakeKeysFromInput();
+    return;
+  }
+  // One wait for both: standard input, and the window's events, which the
+  // next look at the keyboard takes.
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {window, POLLIN, 0}};
+  if (::poll(fds, 2, input.unfinished ? kEscapeWaitMs : kWaitMs) < 0 && errno != EINTR) {
+    RunError(IoErrorNumber(errno));
+  }
+  if (fds[0].revents != 0) FillInput(0);
+  if (input.start < input.end) TakeKeysFromInput();
 }
 
 bool CloseRequested() { return close_requested; }

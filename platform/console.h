@@ -23,8 +23,8 @@ void StartConsole();
 bool KeyPressed();
 // The next key, waiting for one if none is there.
 char ReadKey();
-// Waits a short while (about 10 ms) for a key or a window event, without
-// spinning: a blocking wait on the window's events or on standard input.
+// Waits a while (up to 100 ms) for a key or a window event, without
+// spinning: one blocking wait on the window's events and standard input.
 // Returns at once when a key is already there. End of file on standard input
 // is no key: the window alone can then bring one.
 void AwaitInput();

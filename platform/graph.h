@@ -75,6 +75,10 @@ class GraphicsDriver {
   // event and hands it to the console. A driver without events lets the
   // time pass, so that a key wait never spins.
   virtual void WaitEvents(int timeout_ms);
+  // A descriptor that becomes readable when window events arrive, so that a
+  // wait can watch it together with standard input; -1 when there is none.
+  // Valid after WaitEvents, which leaves no event half-read.
+  virtual int EventDescriptor() const { return -1; }
   // The number DetectGraph reports for this driver.
   virtual Int16 DriverNumber() const = 0;
 };

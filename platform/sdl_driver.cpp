@@ -1,6 +1,8 @@
 #include "platform/sdl_driver.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <chrono>
@@ -81,12 +83,14 @@ class SdlDriver : public FramebufferDriver {
   Int16 DriverNumber() const override { return kWindowDriver; }
   void PumpEvents() override;
   void WaitEvents(int timeout_ms) override;
+  int EventDescriptor() const override;
 
  protected:
   void Drawn() override;
 
  private:
-  void TakeEvents();
+  // Hands the window's pending events on; true if there were any.
+  bool TakeEvents();
   void HandleEvent(const SDL_Event& event);
   void Closed();
   void SetTitle(const char* title);
@@ -95,6 +99,7 @@ class SdlDriver : public FramebufferDriver {
 
   SDL_Window* window_ = nullptr;
   SDL_Surface* staging_ = nullptr;  // for a window whose pixels are not 32 bits wide
+  int connection_ = -1;             // the X11 connection's descriptor, if on X11
   bool shown_ = false;              // false once the user has closed the window
   bool dirty_ = false;              // something changed since the last present
   const char* title_ = kDrawingTitle;
@@ -137,9 +142,18 @@ bool SdlDriver::Open() {
   }
   SDL_SetWindowMinimumSize(window_, kWidth, kHeight);
   SDL_StartTextInput();
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  connection_ = -1;
+  if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+    connection_ = ConnectionNumber(info.info.x11.display);
+  }
   shown_ = true;
   title_ = kDrawingTitle;
-  Present();
+  // The first picture goes to the screen at the bounded rate, like all that
+  // follow, or before the first wait, whichever comes first.
+  dirty_ = true;
+  last_present_ = Clock::now();
   return true;
 }
 
@@ -152,6 +166,7 @@ void SdlDriver::Close() {
     SDL_DestroyWindow(window_);
   }
   window_ = nullptr;
+  connection_ = -1;
   shown_ = false;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_Quit();
@@ -176,21 +191,44 @@ void SdlDriver::PumpEvents() {
 void SdlDriver::WaitEvents(int timeout_ms) {
   if (window_ == nullptr) return GraphicsDriver::WaitEvents(timeout_ms);
   FpuTrapsMasked masked;
-  TakeEvents();
+  bool arrived = TakeEvents();
   if (dirty_) Present();
   // The title tells the user (and a script) that the picture is complete.
   if (shown_ && title_ != kWaitingTitle) SetTitle(kWaitingTitle);
-  SDL_Event event;
-  if (timeout_ms > 0 && SDL_WaitEventTimeout(&event, timeout_ms)) {
-    HandleEvent(event);
-    TakeEvents();
+  arrived = TakeEvents() || arrived;
+  if (timeout_ms > 0 && !arrived) {
+    if (connection_ >= 0) {
+      // On X11 the wait is ours, on the connection: SDL's own wait would
+      // send the window a wake-up message over a second connection, which
+      // can reach the display after the window is gone at the end of the
+      // run, and Xlib ends the program for that.
+      pollfd fd{connection_, POLLIN, 0};
+      ::poll(&fd, 1, timeout_ms);
+    } else {
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, timeout_ms)) HandleEvent(event);
+    }
   }
-  if (dirty_) Present();  // uncovered or resized while waiting
+  // Presenting reads the display's answers, and events with them: the last
+  // step is always to take the events, so that none waits unseen while the
+  // console watches the connection.
+  do {
+    if (dirty_) Present();  // uncovered or resized while waiting
+    TakeEvents();
+  } while (dirty_);
 }
 
-void SdlDriver::TakeEvents() {
+int SdlDriver::EventDescriptor() const { return connection_; }
+
+bool SdlDriver::TakeEvents() {
+  SDL_PumpEvents();
   SDL_Event event;
-  while (SDL_PollEvent(&event)) HandleEvent(event);
+  bool any = false;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    HandleEvent(event);
+    any = true;
+  }
+  return any;
 }
 
 void SdlDriver::HandleEvent(const SDL_Event& event) {
@@ -261,7 +299,14 @@ void Render(const Framebuffer& picture, const Uint32 (&colours)[16], Uint32* pix
     }
     const Byte* source_row = source + source_y * kWidth;
     std::fill(row, row + left, colours[0]);
-    for (int x = 0; x < shown_width; ++x) row[left + x] = colours[source_row[x / scale]];
+    if (scale == 1) {
+      for (int x = 0; x < shown_width; ++x) row[left + x] = colours[source_row[x]];
+    } else {
+      Uint32* out = row + left;
+      for (int x = 0; x < shown_width; x += scale) {
+        std::fill_n(out + x, std::min(scale, shown_width - x), colours[source_row[x / scale]]);
+      }
+    }
     std::fill(row + left + shown_width, row + width, colours[0]);
   }
 }
