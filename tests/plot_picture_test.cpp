@@ -34,8 +34,12 @@ std::string ReadFile(const fs::path& path) {
   return bytes.str();
 }
 
+// Whether strace can trace here: a machine may forbid ptrace.
+bool CanTrace() { return RunProgram(TracedCommand({"/bin/true"}, "/dev/null")).exit_code == 0; }
+
 // One run of the plotting build: the file name typed at the console, the
-// window closed once the picture is complete, every write(2) traced.
+// window closed once the picture is complete, every write(2) traced where
+// tracing is allowed.
 class PlotPictureTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -45,8 +49,12 @@ class PlotPictureTest : public testing::Test {
     VirtualDisplay display;
     ASSERT_TRUE(display.Running()) << "Xvfb did not start";
     const std::string log = (dir / "trace.log").string();
-    BackgroundProgram program(TracedCommand({ROSEPLOT_PLOTFILE_BINARY}, log),
-                              {"DISPLAY=" + display.Name(), kNoLeakCheck}, Input::kOpenPipe);
+    traced = CanTrace();
+    const std::vector<std::string> command =
+        traced ? TracedCommand({ROSEPLOT_PLOTFILE_BINARY}, log)
+               : std::vector<std::string>{ROSEPLOT_PLOTFILE_BINARY};
+    BackgroundProgram program(command, {"DISPLAY=" + display.Name(), kNoLeakCheck},
+                              Input::kOpenPipe);
     program.Type((dir / "rose.hgl").string() + "\n");
     unsigned long window = display.Screen().WaitForWindow(kWaitingTitle, kPatience);
     ASSERT_NE(window, 0u) << "no window titled \"" << kWaitingTitle << "\"";
@@ -55,13 +63,15 @@ class PlotPictureTest : public testing::Test {
     exit_code = program.ExitCode();
     output = program.Output();
     plot = ReadFile(dir / "rose.hgl");
-    std::optional<std::vector<TracedWrite>> traced = ReadTraceLog(log);
-    ASSERT_TRUE(traced.has_value()) << "strace could not trace the run";
-    writes = std::move(*traced);
+    if (!traced) return;
+    std::optional<std::vector<TracedWrite>> log_writes = ReadTraceLog(log);
+    ASSERT_TRUE(log_writes.has_value()) << "strace did not trace the run to its end";
+    writes = std::move(*log_writes);
   }
   static void TearDownTestSuite() { fs::remove_all(dir); }
 
   static fs::path dir;
+  static bool traced;
   static int exit_code;
   static std::string output;
   static std::string plot;
@@ -69,6 +79,7 @@ class PlotPictureTest : public testing::Test {
 };
 
 fs::path PlotPictureTest::dir;
+bool PlotPictureTest::traced = false;
 int PlotPictureTest::exit_code = -1;
 std::string PlotPictureTest::output;
 std::string PlotPictureTest::plot;
@@ -109,6 +120,7 @@ TEST_F(PlotPictureTest, ThePlotFileIsTheReviewedStream) {
 }
 
 TEST_F(PlotPictureTest, EachUnitLeavesTheProgramAsOneWrite) {
+  if (!traced) GTEST_SKIP() << "strace may not trace on this machine";
   // The plot channel's fd is the one the printer reset goes to.
   int plot_fd = -1;
   for (const TracedWrite& w : writes) {
