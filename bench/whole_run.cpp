@@ -16,7 +16,6 @@
 #include <X11/keysym.h>
 #include <dirent.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -32,10 +31,12 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sdl_driver.h"
+#include "tests/support/xvfb.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr char kWaitingTitle[] = "roseplot - press a key";
 
 double Milliseconds(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
@@ -52,32 +53,6 @@ pid_t server = -1;  // the virtual display's Xvfb
   std::fprintf(stderr, "whole_run_bench: %s\n", what);
   if (server > 0) ::kill(server, SIGTERM);
   std::exit(1);
-}
-
-// Starts Xvfb on a free display number; returns its name.
-std::string StartXvfb() {
-  int ready[2];
-  if (::pipe(ready) != 0) Fail("no pipe");
-  server = ::fork();
-  if (server == 0) {
-    ::close(ready[0]);
-    int quiet = ::open("/dev/null", O_RDWR);
-    ::dup2(quiet, 0);
-    ::dup2(quiet, 1);
-    ::dup2(quiet, 2);
-    std::string fd = std::to_string(ready[1]);
-    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-             "tcp", "-noreset", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(ready[1]);
-  std::string number;
-  pollfd fd{ready[0], POLLIN, 0};
-  char c = 0;
-  while (::poll(&fd, 1, 10000) == 1 && ::read(ready[0], &c, 1) == 1 && c != '\n') number += c;
-  ::close(ready[0]);
-  if (number.empty()) Fail("Xvfb did not start");
-  return ":" + number;
 }
 
 std::string Title(Display* display, Window window) {
@@ -222,7 +197,8 @@ struct Samples {
 int main(int argc, char** argv) {
   int runs = argc > 1 ? std::atoi(argv[1]) : 20;
   if (runs < 1) Fail("usage: whole_run_bench [RUNS]");
-  std::string display_name = StartXvfb();
+  std::string display_name = StartXvfb("1024x768x24", server);
+  if (display_name.empty()) Fail("Xvfb did not start");
   XSetErrorHandler(IgnoreErrors);
   Display* display = XOpenDisplay(display_name.c_str());
   if (display == nullptr) Fail("cannot open the virtual display");

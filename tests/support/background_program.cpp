@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "tests/support/child_process.h"
+
 BackgroundProgram::BackgroundProgram(const std::vector<std::string>& argv,
                                      const std::vector<std::string>& environment, Input input) {
   int to_child[2] = {-1, -1};
@@ -56,18 +58,12 @@ void BackgroundProgram::Type(std::string_view text) {
 }
 
 bool BackgroundProgram::WaitForExit(std::chrono::milliseconds timeout) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!ended_) {
-    int status = 0;
-    pid_t done = ::waitpid(pid_, &status, WNOHANG);
-    if (done == pid_) {
-      ended_ = true;
-      if (WIFEXITED(status)) exit_code_ = WEXITSTATUS(status);
-      if (WIFSIGNALED(status)) signal_ = WTERMSIG(status);
-      break;
-    }
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  if (!ended_) {
+    ChildResult end;
+    if (!WaitForChild(pid_, timeout, end)) return false;
+    ended_ = true;
+    exit_code_ = end.exit_code;
+    signal_ = end.signal;
   }
   // The output is small: it waits whole in the pipe.
   char buffer[4096];

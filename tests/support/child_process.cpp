@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -29,7 +30,8 @@ ChildResult Run(const std::function<void()>& start, std::string_view input) {
   ::close(to_child[0]);
   ::close(from_child[1]);
   // The input is small; a pipe holds it whole.
-  if (!input.empty()) [[maybe_unused]] ssize_t n = ::write(to_child[1], input.data(), input.size());
+  if (!input.empty()) [[maybe_unused]]
+    ssize_t n = ::write(to_child[1], input.data(), input.size());
   ::close(to_child[1]);
   ChildResult result;
   char buffer[4096];
@@ -61,4 +63,20 @@ ChildResult RunProgram(const std::vector<std::string>& argv, std::string_view in
         ::_exit(127);
       },
       input);
+}
+
+bool WaitForChild(pid_t pid, std::chrono::milliseconds timeout, ChildResult& result,
+                  const std::function<void()>& meanwhile) {
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    if (meanwhile) meanwhile();
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) {
+      result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+      return true;
+    }
+    if (std::chrono::steady_clock::now() - start > timeout) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }

@@ -2,15 +2,18 @@
 // for the paths that end the program: the error stop, the graphics error.
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 struct ChildResult {
-  int exit_code = -1;    // the exit code, or -1 when the child died by a signal
-  int signal = 0;        // the signal that killed it, if any
-  std::string output;    // what it wrote to standard output
+  int exit_code = -1;  // the exit code, or -1 when the child died by a signal
+  int signal = 0;      // the signal that killed it, if any
+  std::string output;  // what it wrote to standard output
 };
 
 // Runs body in a forked child with standard output captured and standard
@@ -22,3 +25,8 @@ ChildResult RunInChild(const std::function<void()>& body, std::string_view input
 ChildResult RunProgram(const std::vector<std::string>& argv, std::string_view input = {},
                        const std::vector<std::string>& environment = {});
 
+// Waits up to timeout for the child pid to end, calling meanwhile (if given)
+// before each look. True once it has ended; its exit code (or -1) and the
+// signal that ended it (or 0) are then in result.
+bool WaitForChild(pid_t pid, std::chrono::milliseconds timeout, ChildResult& result,
+                  const std::function<void()>& meanwhile = {});

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "tests/support/child_process.h"
+
 TerminalChild::TerminalChild(const std::function<void()>& body) {
   if (::openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) std::abort();
   ::fcntl(master_, F_SETFD, FD_CLOEXEC);
@@ -64,18 +66,12 @@ bool TerminalChild::WaitForOutput(std::string_view text, std::chrono::millisecon
 }
 
 bool TerminalChild::WaitForExit(std::chrono::milliseconds timeout) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!ended_) {
-    ReadAvailable(0);
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-      ended_ = true;
-      if (WIFEXITED(status)) exit_code_ = WEXITSTATUS(status);
-      if (WIFSIGNALED(status)) signal_ = WTERMSIG(status);
-      break;
-    }
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  if (!ended_) {
+    ChildResult end;
+    if (!WaitForChild(pid_, timeout, end, [this] { ReadAvailable(0); })) return false;
+    ended_ = true;
+    exit_code_ = end.exit_code;
+    signal_ = end.signal;
   }
   ReadAvailable(0);
   return true;
