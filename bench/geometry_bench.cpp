@@ -13,6 +13,8 @@
 #include "plotunit/pen.h"
 #include "plotunit/world_window.h"
 
+namespace rose {
+
 namespace {
 
 void BM_WorldLineToShortSegments(benchmark::State& state) {
@@ -47,3 +49,5 @@ void BM_WorldLineToShortSegments(benchmark::State& state) {
 BENCHMARK(BM_WorldLineToShortSegments);
 
 }  // namespace
+
+}  // namespace rose

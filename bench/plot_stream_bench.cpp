@@ -14,6 +14,8 @@
 #include "plotter/plot_channel.h"
 #include "plotunit/drawing_state.h"
 
+namespace rose {
+
 namespace {
 
 // The picture's mix of units: start 4, frame 12, axes 8, ticks 92, curve 946
@@ -130,3 +132,5 @@ void BM_PlotStream(benchmark::State& state) {
 BENCHMARK(BM_PlotStream)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace rose

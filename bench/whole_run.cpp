@@ -34,6 +34,8 @@
 #include "platform/sdl_driver.h"
 #include "tests/support/xvfb.h"
 
+using namespace rose;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

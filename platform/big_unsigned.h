@@ -12,6 +12,8 @@
 
 #include "platform/run_error.h"
 
+namespace rose {
+
 // Reached only when a number outgrows its capacity, which the conversions
 // rule out by their bounds. In a constant expression it stops the build.
 [[noreturn]] inline void BigUnsignedCapacityExceeded() { RunError(kInvalidOperation); }
@@ -145,3 +147,5 @@ constexpr std::uint64_t DivideWithSmallQuotient(BigUnsigned<Bits>& remainder,
   }
   return quotient;
 }
+
+}  // namespace rose

@@ -4,6 +4,8 @@
 
 #include "platform/framebuffer_driver.h"
 
+namespace rose {
+
 class CaptureDriver : public FramebufferDriver {
  public:
   bool Detect() override { return true; }
@@ -15,3 +17,5 @@ class CaptureDriver : public FramebufferDriver {
   Int16 DriverNumber() const override { return kCaptureDriver; }
   bool SavePng(const char* path) const { return WritePng(Picture(), path); }
 };
+
+}  // namespace rose

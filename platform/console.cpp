@@ -16,6 +16,8 @@
 #include "platform/run_error.h"
 #include "platform/system_calls.h"
 
+namespace rose {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -271,3 +273,5 @@ void ResetConsoleForTesting() {
   close_requested = false;
   input = InputBuffer{};
 }
+
+}  // namespace rose

@@ -13,6 +13,8 @@
 #include "platform/numbers.h"
 #include "platform/short_string.h"
 
+namespace rose {
+
 // Makes sure that standard input, output and error are open before any
 // library opens a file: a closed one is opened on /dev/null (read-only, so
 // that writing to a closed output still fails), and no connection of the
@@ -59,3 +61,5 @@ void RestoreTerminal();
 // Forgets all waiting keys, the window's closing and the state of standard
 // input. Tests only.
 void ResetConsoleForTesting();
+
+}  // namespace rose

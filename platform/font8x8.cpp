@@ -3,6 +3,8 @@
 #include <iterator>
 #include <string_view>
 
+namespace rose {
+
 namespace {
 
 // A glyph as it is drawn: eight rows of eight pixels, '#' set, '.' clear.
@@ -810,3 +812,5 @@ constexpr std::array<Glyph, 256> kFont = MakeFont();
 }  // namespace
 
 const Glyph& GlyphOf(unsigned char c) { return kFont[c]; }
+
+}  // namespace rose

@@ -4,8 +4,12 @@
 #include <array>
 #include <cstdint>
 
+namespace rose {
+
 // Eight rows, top first; in each row the bit 0x80 is the leftmost pixel.
 using Glyph = std::array<std::uint8_t, 8>;
 
 // The glyph of a character; characters without a glyph are blank.
 const Glyph& GlyphOf(unsigned char c);
+
+}  // namespace rose

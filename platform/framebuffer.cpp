@@ -8,6 +8,8 @@
 #include "platform/font8x8.h"
 #include "platform/run_error.h"
 
+namespace rose {
+
 const std::array<Rgb, 16> kPalette = {{
     {0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},
     {170, 0, 0},     {170, 0, 170},   {170, 85, 0},    {170, 170, 170},
@@ -92,3 +94,5 @@ bool WritePng(const Framebuffer& picture, const char* path) {
   png_destroy_write_struct(&png, &info);
   return std::fclose(file) == 0 && written;
 }
+
+}  // namespace rose

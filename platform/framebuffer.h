@@ -8,6 +8,8 @@
 
 #include "platform/numbers.h"
 
+namespace rose {
+
 struct Rgb {
   Byte red, green, blue;
   friend bool operator==(const Rgb&, const Rgb&) = default;
@@ -43,3 +45,5 @@ class Framebuffer {
 // Saves the picture as a PNG file with the 16-colour palette. False when the
 // file cannot be written.
 bool WritePng(const Framebuffer& picture, const char* path);
+
+}  // namespace rose

@@ -1,5 +1,7 @@
 #include "platform/framebuffer_driver.h"
 
+namespace rose {
+
 void FramebufferDriver::Reset() {
   picture_.Clear();
   color_ = 15;
@@ -35,3 +37,5 @@ void FramebufferDriver::OutTextXY(Int16 x, Int16 y, std::string_view text) {
   picture_.DrawText(x, y, text, color_);
   Drawn();
 }
+
+}  // namespace rose

@@ -5,6 +5,8 @@
 #include "platform/framebuffer.h"
 #include "platform/graph.h"
 
+namespace rose {
+
 class FramebufferDriver : public GraphicsDriver {
  public:
   Int16 MaxX() const override { return Framebuffer::kWidth - 1; }
@@ -30,3 +32,5 @@ class FramebufferDriver : public GraphicsDriver {
   Int16 x_ = 0;
   Int16 y_ = 0;
 };
+
+}  // namespace rose

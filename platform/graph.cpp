@@ -6,6 +6,8 @@
 #include "platform/console.h"
 #include "platform/sdl_driver.h"
 
+namespace rose {
+
 namespace {
 
 GraphicsDriver* selected_driver = nullptr;
@@ -92,3 +94,5 @@ void CloseGraph() {
 bool GraphicsStarted() { return started; }
 
 void ShutdownGraphics() { CloseGraph(); }
+
+}  // namespace rose

@@ -14,6 +14,8 @@
 
 #include "platform/numbers.h"
 
+namespace rose {
+
 // Driver numbers. Drivers are built in: no driver file is looked for.
 constexpr Int16 kDetect = 0;          // DetectGraph's "find the adapter"
 constexpr Int16 kNotDetected = -2;    // no display can be opened
@@ -88,3 +90,5 @@ class GraphicsDriver {
 void SelectGraphicsDriver(GraphicsDriver* driver);
 // The driver that graphics use now.
 GraphicsDriver& CurrentGraphicsDriver();
+
+}  // namespace rose

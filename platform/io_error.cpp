@@ -4,6 +4,8 @@
 
 #include "platform/run_error.h"
 
+namespace rose {
+
 int IoErrorNumber(int err) {
   switch (err) {
     case ENOENT:
@@ -42,3 +44,5 @@ int IoErrorNumber(int err) {
 int PrinterErrorNumber(int err) {
   return err == ENOSPC ? static_cast<int>(kPrinterOutOfPaper) : IoErrorNumber(err);
 }
+
+}  // namespace rose

@@ -2,6 +2,8 @@
 // error numbers.
 #pragma once
 
+namespace rose {
+
 // The error number of the stop for a failed opening, read or write whose
 // errno is err.
 int IoErrorNumber(int err);
@@ -9,3 +11,5 @@ int IoErrorNumber(int err);
 // The same for a failed write to a printer device, which reports a printer
 // out of paper as ENOSPC.
 int PrinterErrorNumber(int err);
+
+}  // namespace rose

@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 
+namespace rose {
+
 namespace {
 
 struct NavigationCodes {
@@ -295,3 +297,5 @@ std::size_t DecodeTerminalKey(std::string_view bytes, bool more_may_follow, KeyC
   key = CharacterKey(CharacterCode(c));
   return used;
 }
+
+}  // namespace rose

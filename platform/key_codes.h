@@ -10,6 +10,8 @@
 
 #include "platform/numbers.h"
 
+namespace rose {
+
 // The keys that a PC keyboard reports as 0 followed by a scan code.
 // clang-format off
 enum class ExtendedKey : Byte {
@@ -51,3 +53,5 @@ char32_t DecodeUtf8(std::string_view bytes, std::size_t& used);
 // start of a sequence and more_may_follow is true. A sequence of no key
 // (such as the keypad's centre) is taken and gives no codes.
 std::size_t DecodeTerminalKey(std::string_view bytes, bool more_may_follow, KeyCodes& key);
+
+}  // namespace rose

@@ -9,6 +9,8 @@
 
 #include "platform/run_error.h"
 
+namespace rose {
+
 // All real arithmetic is done in the x87 extended format: 64-bit significand,
 // 15-bit exponent, every step rounded to nearest before the next.
 static_assert(LDBL_MANT_DIG == 64, "the program needs the x87 80-bit long double");
@@ -68,3 +70,5 @@ inline ExtendedBits BitsOf(Extended value) {
   std::memcpy(&sign_exponent, bytes + 8, sizeof sign_exponent);
   return {(sign_exponent >> 15) != 0, sign_exponent & 0x7FFF, significand};
 }
+
+}  // namespace rose

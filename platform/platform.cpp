@@ -5,8 +5,12 @@
 #include "platform/console.h"
 #include "platform/run_error.h"
 
+namespace rose {
+
 void StartPlatform() {
   StartConsole();
   ::signal(SIGPIPE, SIG_IGN);
   InstallFloatingPointStop();
 }
+
+}  // namespace rose

@@ -4,6 +4,8 @@
 
 #include "platform/run_error.h"
 
+namespace rose {
+
 Real48 RoundToReal48(Extended value) {
   const ExtendedBits parts = BitsOf(value);
   const bool negative = parts.negative;
@@ -33,3 +35,5 @@ Real48 RoundToReal48(Extended value) {
   if (biased_exponent < 1) return Real48{};
   return Real48FromParts(negative, biased_exponent, kept);
 }
+
+}  // namespace rose

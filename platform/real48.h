@@ -16,6 +16,8 @@
 #include "platform/big_unsigned.h"
 #include "platform/numbers.h"
 
+namespace rose {
+
 // The layout in memory: byte 0 the biased exponent (0 for zero, whatever the
 // other bytes hold), bytes 1 to 5 the fraction, least significant byte first,
 // with the sign in the top bit of byte 5. Read as one little-endian 48-bit
@@ -184,3 +186,5 @@ consteval Real48 Real48Ratio(std::int64_t numerator, std::int64_t denominator) {
   return real48_detail::Nearest(negative, real48_detail::Exact(magnitude(numerator)),
                                 real48_detail::Exact(magnitude(denominator)));
 }
+
+}  // namespace rose

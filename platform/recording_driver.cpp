@@ -3,6 +3,8 @@
 
 #include "platform/console.h"
 
+namespace rose {
+
 namespace {
 std::string Call(std::string_view name, std::initializer_list<int> arguments) {
   std::string call(name);
@@ -54,3 +56,5 @@ std::string RecordingDriver::Transcript() const {
   for (const std::string& call : calls_) text += call + "\n";
   return text;
 }
+
+}  // namespace rose

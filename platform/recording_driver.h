@@ -9,6 +9,8 @@
 
 #include "platform/graph.h"
 
+namespace rose {
+
 class RecordingDriver : public GraphicsDriver {
  public:
   explicit RecordingDriver(Int16 max_x = 639, Int16 max_y = 479) : max_x_(max_x), max_y_(max_y) {}
@@ -45,3 +47,5 @@ class RecordingDriver : public GraphicsDriver {
   std::deque<std::vector<Byte>> scripted_;
   int waits_ = 0;
 };
+
+}  // namespace rose

@@ -10,6 +10,8 @@
 #include "platform/console.h"
 #include "platform/graph.h"
 
+namespace rose {
+
 extern "C" char __executable_start;
 
 namespace {
@@ -93,3 +95,5 @@ FpuTrapsMasked::~FpuTrapsMasked() {
   feclearexcept(FE_ALL_EXCEPT);
   if (enabled_ > 0) feenableexcept(enabled_);
 }
+
+}  // namespace rose

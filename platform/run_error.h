@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+namespace rose {
+
 // Error numbers of the stop, where the program gives them names.
 enum RunErrorCode : int {
   kPathNotFound = 3,
@@ -58,3 +60,5 @@ class FpuTrapsMasked {
  private:
   int enabled_;
 };
+
+}  // namespace rose

@@ -14,6 +14,8 @@
 #include "platform/framebuffer_driver.h"
 #include "platform/run_error.h"
 
+namespace rose {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -373,3 +375,5 @@ KeyCodes WindowKeyCodes(std::int32_t sdl_keycode, std::uint16_t sdl_modifiers) {
   }
   return {};
 }
+
+}  // namespace rose

@@ -16,6 +16,8 @@
 #include "platform/graph.h"
 #include "platform/key_codes.h"
 
+namespace rose {
+
 // The program's one window driver.
 GraphicsDriver& WindowDriver();
 
@@ -27,3 +29,5 @@ KeyCodes WindowKeyCodes(std::int32_t sdl_keycode, std::uint16_t sdl_modifiers);
 // The window's title while it draws and while it waits for a key.
 inline constexpr char kDrawingTitle[] = "roseplot";
 inline constexpr char kWaitingTitle[] = "roseplot - press a key";
+
+}  // namespace rose

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace rose {
+
 template <std::size_t N>
 class ShortString {
  public:
@@ -28,3 +30,5 @@ class ShortString {
   std::size_t length_ = 0;
   std::array<char, N> chars_{};
 };
+
+}  // namespace rose

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+namespace rose {
+
 namespace sys {
 
 namespace {
@@ -40,3 +42,5 @@ int WriteAll(int fd, const void* data, std::size_t size) {
 }
 
 }  // namespace sys
+
+}  // namespace rose

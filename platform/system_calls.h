@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+namespace rose {
+
 namespace sys {
 
 using WriteFunction = ssize_t (*)(int fd, const void* data, std::size_t size);
@@ -23,3 +25,5 @@ void SetWriteForTesting(WriteFunction f);
 int WriteAll(int fd, const void* data, std::size_t size);
 
 }  // namespace sys
+
+}  // namespace rose

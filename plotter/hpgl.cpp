@@ -5,6 +5,8 @@
 #include "plotter/plot_channel.h"
 #include "plotunit/drawing_state.h"
 
+namespace rose {
+
 namespace {
 
 // A unit composed in place: command letters and numbers in HP-GL/2's
@@ -92,3 +94,5 @@ void PlotterSetup() {
     }
   }
 }
+
+}  // namespace rose

@@ -8,6 +8,8 @@
 
 #include "plotunit/records.h"
 
+namespace rose {
+
 // Writes text to the plot channel as one unit and flushes it; a failure
 // ends the program with the run-time error stop.
 void PlotterCommand(std::string_view text);
@@ -25,3 +27,5 @@ void StartPlotter();
 void PlotterReset();
 // "IN;IP;IW;VS20;SP1", for landscape "RO90", and the plot area's size.
 void PlotterSetup();
+
+}  // namespace rose

@@ -13,6 +13,8 @@
 #include "platform/system_calls.h"
 #include "plotunit/drawing_state.h"
 
+namespace rose {
+
 namespace {
 
 // A channel never waits at its opening (a serial line without carrier, a
@@ -196,3 +198,5 @@ void WritePlotUnit(std::string_view unit) {
   int err = sys::WriteAll(channel.fd, unit.data(), unit.size());
   if (err != 0) RunError(channel.printer ? PrinterErrorNumber(err) : IoErrorNumber(err));
 }
+
+}  // namespace rose

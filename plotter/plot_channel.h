@@ -18,6 +18,8 @@
 #include "platform/numbers.h"
 #include "platform/short_string.h"
 
+namespace rose {
+
 // The channel's binding and opening, part of the drawing state.
 struct PlotChannel {
   bool bound;            // a name has been bound
@@ -54,3 +56,5 @@ struct ChannelTarget {
   std::array<const char*, 2> devices;
 };
 ChannelTarget ChannelTargetOf(std::string_view name);
+
+}  // namespace rose

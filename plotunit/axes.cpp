@@ -5,6 +5,8 @@
 #include "plotunit/mapping.h"
 #include "plotunit/pen.h"
 
+namespace rose {
+
 namespace {
 
 // One unclipped line from a to b with the current pen: each end clamped to
@@ -82,3 +84,5 @@ void DrawTicks(Real48 major_half, Real48 minor_step, Real48 major_step) {
   if (State.PlotterOn) PlotterCommand("PW");
   State.PenNumber = 15;
 }
+
+}  // namespace rose

@@ -3,6 +3,8 @@
 
 #include "platform/real48.h"
 
+namespace rose {
+
 // PenNumber := 8; the x axis from (XMin, 0) to (XMax, 0), then the y axis
 // from (0, YMin) to (0, YMax), on the plotter between "PW0.1" and "PW".
 void DrawAxes();
@@ -11,3 +13,5 @@ void DrawAxes();
 // on each side, minor ones a third of that; finally PenNumber := 15. A step
 // of 0 or less draws no ticks for its runs.
 void DrawTicks(Real48 major_half, Real48 minor_step, Real48 major_step);
+
+}  // namespace rose

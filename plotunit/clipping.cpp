@@ -1,5 +1,7 @@
 #include "plotunit/clipping.h"
 
+namespace rose {
+
 void OutCode(Extended x, Extended y, Byte& code, WorldRect rect) {
   code = 0;
   if (y > rect.ymax) {
@@ -72,3 +74,5 @@ void ClipLine(WorldPoint& p0, WorldPoint& p1, WorldRect rect, bool& visible) {
   }
   visible = c0 == 0 && c1 == 0;
 }
+
+}  // namespace rose

@@ -5,6 +5,8 @@
 #include "platform/numbers.h"
 #include "plotunit/records.h"
 
+namespace rose {
+
 // Region code flags: beyond which edges of the rectangle a point lies. A
 // point on an edge or a corner is inside.
 constexpr Byte kAbove = 8;
@@ -18,3 +20,5 @@ void OutCode(Extended x, Extended y, Byte& code, WorldRect rect);
 // Cuts the segment p0-p1 to rect in place, p0 first; visible tells whether
 // any of it is left to draw. p0 and p1 may be one variable (a point alone).
 void ClipLine(WorldPoint& p0, WorldPoint& p1, WorldRect rect, bool& visible);
+
+}  // namespace rose

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+namespace rose {
+
 void PlotUnitStart() {
   OpenPlotChannel(kPrinterPort);
   State.PlotterOn = false;
@@ -13,3 +15,5 @@ void ResetDrawingStateForTesting() {
   if (State.PlotFile.open && State.PlotFile.fd > STDERR_FILENO) ::close(State.PlotFile.fd);
   State = DrawingState{};
 }
+
+}  // namespace rose

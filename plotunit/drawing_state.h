@@ -9,6 +9,8 @@
 #include "plotter/plot_channel.h"
 #include "plotunit/records.h"
 
+namespace rose {
+
 struct DrawingState {
   Int16 PaperFormat;     // plotter paper size code: 4 = A4, 3 = A3
   Int16 PenNumber;       // current pen: screen colour and plotter pen
@@ -53,3 +55,5 @@ void PlotUnitStart();
 // Puts the whole state back to its start values, closing the plot channel.
 // Tests only.
 void ResetDrawingStateForTesting();
+
+}  // namespace rose

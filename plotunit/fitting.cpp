@@ -4,6 +4,8 @@
 #include "platform/run_error.h"
 #include "plotunit/drawing_state.h"
 
+namespace rose {
+
 namespace {
 
 // A single-precision 2.0, exact in extended precision.
@@ -84,3 +86,5 @@ void FitDevices() {
   FitScreen();
   if (State.PlotterOn) FitPlotter();
 }
+
+}  // namespace rose

@@ -4,6 +4,8 @@
 // (0, 0).
 #pragma once
 
+namespace rose {
+
 // ScreenViewport := (0, 479, 639, 0), whatever the graphics mode.
 void SetScreenViewport();
 // PlotterViewport := (0, 0, PlotWidth, PlotHeight), whatever PlotterOn is.
@@ -16,3 +18,5 @@ void FitScreen();
 void FitPlotter();
 // FitScreen, then FitPlotter when plotter output is on.
 void FitDevices();
+
+}  // namespace rose

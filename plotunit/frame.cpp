@@ -5,6 +5,8 @@
 #include "plotunit/mapping.h"
 #include "plotunit/pen.h"
 
+namespace rose {
+
 void DrawFrame() {
   State.PenNumber = 8;
   if (State.PlotterOn) PlotterCommand("PW0.1");
@@ -32,3 +34,5 @@ void ScreenRectangle(DeviceRect r, Int16 colour) {
   ScreenLineTo({r.left, r.top}, colour);
   ScreenLineTo({r.left, r.bottom}, colour);
 }
+
+}  // namespace rose

@@ -5,6 +5,8 @@
 #include "platform/numbers.h"
 #include "plotunit/records.h"
 
+namespace rose {
+
 // PenNumber := 8; outlines the world window, on the plotter between "PW0.1"
 // and "PW".
 void DrawFrame();
@@ -13,3 +15,5 @@ void DrawFrame();
 void WorldRectangle(WorldRect r, Int16 colour);
 // Outlines r on the screen from (left, bottom) along the bottom edge first.
 void ScreenRectangle(DeviceRect r, Int16 colour);
+
+}  // namespace rose

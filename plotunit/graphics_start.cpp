@@ -5,6 +5,8 @@
 #include "plotter/hpgl.h"
 #include "plotunit/drawing_state.h"
 
+namespace rose {
+
 void StartGraphics(std::string_view driver_directory) { OpenGraphics(0, 0, driver_directory); }
 
 void OpenGraphics(Int16 driver, Int16 mode, std::string_view driver_directory) {
@@ -49,3 +51,5 @@ void WaitForKey() {
   while (!KeyPressed() && !CloseRequested()) AwaitInput();
   if (KeyPressed()) ReadKey();
 }
+
+}  // namespace rose

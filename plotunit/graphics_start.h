@@ -5,6 +5,8 @@
 
 #include "platform/numbers.h"
 
+namespace rose {
+
 // OpenGraphics with driver 0 (detect), mode 0 and the driver directory.
 void StartGraphics(std::string_view driver_directory);
 // Starts graphics and reads MaxX, MaxY and AspectRatio, then clears the
@@ -17,3 +19,5 @@ void FinishPicture();
 // Discards the keys already typed, then waits for one key and takes it.
 // Closing the window counts as that key.
 void WaitForKey();
+
+}  // namespace rose

@@ -2,6 +2,8 @@
 
 #include "plotunit/drawing_state.h"
 
+namespace rose {
+
 namespace {
 
 // A single-precision 0.5, exact in extended precision: screen positions
@@ -24,3 +26,5 @@ void WorldToDevice(WorldPoint p, DevicePoint& screen, DevicePoint& plotter) {
     plotter.y = Low16(Trunc(State.PlotterScaleY * y + State.PlotterOriginY));
   }
 }
+
+}  // namespace rose

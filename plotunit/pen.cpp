@@ -6,6 +6,8 @@
 #include "plotunit/drawing_state.h"
 #include "plotunit/mapping.h"
 
+namespace rose {
+
 void ScreenMoveTo(DevicePoint p) { MoveTo(p.x, p.y); }
 
 void ScreenLineTo(DevicePoint p, Int16 colour) {
@@ -47,3 +49,5 @@ void WorldLineTo(WorldPoint a, WorldPoint b, Int16 colour) {
   }
   State.CurrentPoint = b;
 }
+
+}  // namespace rose

@@ -6,6 +6,8 @@
 #include "platform/numbers.h"
 #include "plotunit/records.h"
 
+namespace rose {
+
 // MoveTo(p.x, p.y) on the screen.
 void ScreenMoveTo(DevicePoint p);
 // SetColor(colour), then LineTo(p.x, p.y) on the screen.
@@ -16,3 +18,5 @@ void WorldMoveTo(WorldPoint p);
 // Draws the part of a-b inside the window in colour, on screen and plotter;
 // CurrentPoint := b as given, also when b lies outside the window.
 void WorldLineTo(WorldPoint a, WorldPoint b, Int16 colour);
+
+}  // namespace rose

@@ -3,6 +3,8 @@
 
 #include "platform/numbers.h"
 
+namespace rose {
+
 // A point in world units.
 struct WorldPoint {
   Extended x, y;
@@ -27,3 +29,5 @@ struct DeviceRect {
   Int16 left, bottom, right, top;
   friend bool operator==(const DeviceRect&, const DeviceRect&) = default;
 };
+
+}  // namespace rose

@@ -6,6 +6,8 @@
 #include "plotter/hpgl.h"
 #include "plotunit/drawing_state.h"
 
+namespace rose {
+
 namespace {
 
 // The label unit of one line: "LB", the text unchanged, ETX and ";".
@@ -49,3 +51,5 @@ void DrawTextBlock(TextLines lines, Int16 count) {
     }
   }
 }
+
+}  // namespace rose

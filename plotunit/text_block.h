@@ -7,6 +7,8 @@
 #include "platform/numbers.h"
 #include "platform/short_string.h"
 
+namespace rose {
+
 // Up to ten lines of at most 80 characters; line 1 is element 0.
 using TextLines = std::array<ShortString<80>, 10>;
 
@@ -15,3 +17,5 @@ using TextLines = std::array<ShortString<80>, 10>;
 // of 140, after the character size "SI,0.09,0.2". A count above 10 writes
 // the ten lines there are; a count of 0 or less writes none.
 void DrawTextBlock(TextLines lines, Int16 count);
+
+}  // namespace rose

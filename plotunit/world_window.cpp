@@ -2,6 +2,8 @@
 
 #include "plotunit/drawing_state.h"
 
+namespace rose {
+
 namespace {
 
 // The window's height to its width, the quotient rounded once.
@@ -24,3 +26,5 @@ void SetWorldWindow(Extended CmPerUnit) {
   State.YMax = State.YRange + State.YMin;
   State.ClipRect = {State.XMin, State.YMin, State.XMax, State.YMax};
 }
+
+}  // namespace rose

@@ -4,6 +4,10 @@
 
 #include "platform/numbers.h"
 
+namespace rose {
+
 // Sizes the window from the scale, its lower-left corner (XMin, YMin)
 // already set: writes XRange, YRange, XMax, YMax and ClipRect.
 void SetWorldWindow(Extended CmPerUnit);
+
+}  // namespace rose

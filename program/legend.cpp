@@ -4,6 +4,8 @@
 #include "plotunit/text_block.h"
 #include "program/legend_format.h"
 
+namespace rose {
+
 namespace {
 
 // Joins texts into one line of at most 80 characters.
@@ -36,3 +38,5 @@ void DrawLegend() {
   lines[5] = Joined({" 1 Einheit entspricht", scale, "  cm"});
   DrawTextBlock(lines, 6);
 }
+
+}  // namespace rose

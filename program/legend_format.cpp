@@ -8,6 +8,8 @@
 #include "platform/big_unsigned.h"
 #include "platform/run_error.h"
 
+namespace rose {
+
 namespace {
 
 // Room for the whole extended range: up to 2^16384 for the largest values,
@@ -124,3 +126,5 @@ ShortString<10> FormatLegendNumber(Extended value) {
   put(digit(all_digits - 1));
   return ShortString<10>(std::string_view(field, static_cast<std::size_t>(kept)));
 }
+
+}  // namespace rose

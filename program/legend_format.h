@@ -8,6 +8,8 @@
 #include "platform/numbers.h"
 #include "platform/short_string.h"
 
+namespace rose {
+
 // A real to 18 significant decimal digits: its magnitude is about
 // digits * 10^(exponent - 17), with digits from 10^17 to 10^18 - 1, or 0 for
 // zero (exponent 0 then).
@@ -27,3 +29,5 @@ void ToDecimal18(Extended value, Decimal18& decimal);
 // rounds to 0.0; at least one digit before the point; spaces in front up to
 // five characters; a longer text kept up to ten characters and cut there.
 ShortString<10> FormatLegendNumber(Extended value);
+
+}  // namespace rose

@@ -3,6 +3,8 @@
 #include "platform/platform.h"
 #include "program/rose_program.h"
 
+using namespace rose;
+
 int main() {
   StartPlatform();
   RunRosePlot();

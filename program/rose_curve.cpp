@@ -5,6 +5,8 @@
 #include "plotunit/drawing_state.h"
 #include "plotunit/pen.h"
 
+namespace rose {
+
 namespace {
 constexpr Extended kA = 3.5L;
 constexpr Extended kM = 7.0L;
@@ -31,3 +33,5 @@ void DrawRose() {
     t = t + kStep;
   }
 }
+
+}  // namespace rose

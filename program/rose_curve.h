@@ -3,8 +3,12 @@
 
 #include "platform/numbers.h"
 
+namespace rose {
+
 // The curve's point for the parameter t.
 void RosePoint(Extended t, Extended& x, Extended& y);
 // Traces the curve as one move and a polyline of segments 0.02 apart in t,
 // with the current pen.
 void DrawRose();
+
+}  // namespace rose

@@ -12,6 +12,8 @@
 #include "program/rose_curve.h"
 #include "program/settings.h"
 
+namespace rose {
+
 void SetUpPicture() {
   StartPlotter();
   StartGraphics("");
@@ -38,3 +40,5 @@ void RunRosePlot() {
   DrawLegend();
   FinishPicture();
 }
+
+}  // namespace rose

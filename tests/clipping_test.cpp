@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rose {
+
 namespace {
 
 constexpr WorldRect kRect{0.0L, 0.0L, 10.0L, 10.0L};
@@ -99,3 +101,5 @@ TEST(ClippingTest, APointPassedAsBothEndsIsOnlyClassified) {
 }
 
 }  // namespace
+
+}  // namespace rose

@@ -5,6 +5,8 @@
 #include "plotunit/drawing_state.h"
 #include "plotunit/world_window.h"
 
+namespace rose {
+
 namespace {
 
 class FittingTest : public testing::Test {
@@ -133,3 +135,5 @@ TEST_F(FittingTest, FittingFormsTheFarCornerAgainButLeavesClipRect) {
 }
 
 }  // namespace
+
+}  // namespace rose

@@ -8,6 +8,8 @@
 
 #include "platform/framebuffer.h"
 
+namespace rose {
+
 namespace {
 
 bool Blank(const Glyph& glyph) {
@@ -61,3 +63,5 @@ TEST(FontTest, TextIsDrawnGlyphByGlyphInsideEachCell) {
 }
 
 }  // namespace
+
+}  // namespace rose

@@ -5,6 +5,8 @@
 #include <set>
 #include <utility>
 
+namespace rose {
+
 namespace {
 
 using Pixels = std::set<std::pair<int, int>>;
@@ -68,3 +70,5 @@ TEST(FramebufferTest, ColoursAreTheStandardPalette) {
 }
 
 }  // namespace
+
+}  // namespace rose

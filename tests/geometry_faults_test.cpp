@@ -16,6 +16,8 @@
 #include "tests/support/plot_capture.h"
 #include "tests/support/stop_message.h"
 
+namespace rose {
+
 namespace {
 
 // A window with the given scale and left edge fitted to a screen of pixels
@@ -78,3 +80,5 @@ TEST(GeometryFaultsTest, OrdinaryDrawingRaisesNone) {
 }
 
 }  // namespace
+
+}  // namespace rose

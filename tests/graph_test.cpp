@@ -5,6 +5,8 @@
 #include "platform/recording_driver.h"
 #include "tests/support/child_process.h"
 
+namespace rose {
+
 namespace {
 
 // A display that is never there.
@@ -63,3 +65,5 @@ TEST_F(GraphTest, CallsReachTheSelectedDriverOnlyWhileGraphicsAreOn) {
 }
 
 }  // namespace
+
+}  // namespace rose

@@ -8,6 +8,8 @@
 #include "plotunit/drawing_state.h"
 #include "tests/support/recorded_screen.h"
 
+namespace rose {
+
 namespace {
 
 using GraphicsStartTest = RecordedScreenTest;
@@ -61,3 +63,5 @@ TEST_F(GraphicsStartTest, ClosingTheWindowEndsTheWait) {
 }
 
 }  // namespace
+
+}  // namespace rose

@@ -15,6 +15,8 @@
 #include "plotunit/drawing_state.h"
 #include "plotunit/graphics_start.h"
 
+namespace rose {
+
 namespace {
 
 // Every write(2) the program makes while a test runs, one entry a call. The
@@ -207,3 +209,5 @@ TEST_F(HpglTest, EndSequenceComesBeforeTheMarkerAndTheKeyWait) {
 }
 
 }  // namespace
+
+}  // namespace rose

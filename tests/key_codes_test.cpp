@@ -7,6 +7,8 @@
 
 #include "platform/sdl_driver.h"
 
+namespace rose {
+
 namespace {
 
 KeyCodes None() { return {}; }
@@ -188,3 +190,5 @@ TEST(KeyCodesTest, WindowKeysBecomeKeys) {
 }
 
 }  // namespace
+
+}  // namespace rose

@@ -13,6 +13,8 @@
 #include "platform/run_error.h"
 #include "tests/support/child_process.h"
 
+namespace rose {
+
 namespace {
 
 // The sum the world window forms for its top edge with the program's
@@ -150,3 +152,5 @@ TEST(LegendFormatTest, NotANumberAndInfinitiesStopTheProgram) {
 }
 
 }  // namespace
+
+}  // namespace rose

@@ -5,6 +5,8 @@
 #include "plotunit/drawing_state.h"
 #include "tests/support/fitted_window.h"
 
+namespace rose {
+
 namespace {
 
 class MappingTest : public testing::Test {
@@ -53,3 +55,5 @@ TEST_F(MappingTest, PlotterPointIsLeftAsItWasWhilePlotterOutputIsOff) {
 }
 
 }  // namespace
+
+}  // namespace rose

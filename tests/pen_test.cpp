@@ -11,6 +11,8 @@
 #include "tests/support/plot_capture.h"
 #include "tests/support/recorded_screen.h"
 
+namespace rose {
+
 namespace {
 
 using Units = std::vector<std::string>;
@@ -122,3 +124,5 @@ TEST_F(PenTest, ScreenLinesSetTheirColourEachTime) {
 }
 
 }  // namespace
+
+}  // namespace rose

@@ -19,6 +19,8 @@
 #include "tests/support/plot_capture.h"
 #include "tests/support/recorded_screen.h"
 
+namespace rose {
+
 namespace {
 
 // One straight screen line as drawn by a MoveTo and a LineTo.
@@ -198,3 +200,5 @@ TEST(RoseCurveTest, StartsExactlyAtThePetalTip) {
 }
 
 }  // namespace
+
+}  // namespace rose

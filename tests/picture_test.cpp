@@ -12,6 +12,8 @@
 #include "program/rose_program.h"
 #include "tests/support/recorded_screen.h"
 
+namespace rose {
+
 namespace {
 
 std::string ReadFile(const std::string& path) {
@@ -35,3 +37,5 @@ TEST_F(PictureTest, WholeRunDrawsTheReviewedPicture) {
 }
 
 }  // namespace
+
+}  // namespace rose

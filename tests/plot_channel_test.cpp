@@ -15,6 +15,8 @@
 #include "tests/support/stop_message.h"
 #include "tests/support/temp_dir.h"
 
+namespace rose {
+
 namespace {
 
 class PlotChannelTest : public testing::Test {
@@ -239,3 +241,5 @@ TEST_F(PlotChannelTest, TheFileDialogueReadsTheNameAsTyped) {
 }
 
 }  // namespace
+
+}  // namespace rose

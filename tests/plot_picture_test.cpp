@@ -19,6 +19,8 @@
 #include "tests/support/virtual_display.h"
 #include "tests/support/write_trace.h"
 
+namespace rose {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -210,3 +212,5 @@ TEST_F(PlotPictureTest, AnHpglViewerDrawsThePicture) {
 }
 
 }  // namespace
+
+}  // namespace rose

@@ -18,6 +18,8 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/write_trace.h"
 
+namespace rose {
+
 namespace {
 
 const std::string kPrompt =
@@ -208,3 +210,5 @@ TEST_F(PlotProgramTest, EachUnitLeavesTheProgramAsOneSystemCall) {
 }
 
 }  // namespace
+
+}  // namespace rose

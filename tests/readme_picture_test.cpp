@@ -10,6 +10,8 @@
 #include "tests/support/child_process.h"
 #include "tests/support/rgb_image.h"
 
+namespace rose {
+
 namespace {
 
 TEST(ReadmePictureTest, CommittedPictureIsTheCaptureOfARun) {
@@ -28,3 +30,5 @@ TEST(ReadmePictureTest, CommittedPictureIsTheCaptureOfARun) {
 }
 
 }  // namespace
+
+}  // namespace rose

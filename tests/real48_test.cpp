@@ -5,6 +5,8 @@
 #include "platform/platform.h"
 #include "tests/support/child_process.h"
 
+namespace rose {
+
 namespace {
 
 constexpr Real48 kTenth = Real48Constant("0.1");
@@ -129,3 +131,5 @@ TEST(Real48Test, OutOfRangeValuesStopTheProgram) {
 }
 
 }  // namespace
+
+}  // namespace rose

@@ -7,6 +7,8 @@
 #include "tests/support/child_process.h"
 #include "tests/support/stop_message.h"
 
+namespace rose {
+
 namespace {
 
 TEST(RunErrorTest, MessageHasThreeDigitsAPlaceAndCrLf) {
@@ -80,3 +82,5 @@ TEST(RunErrorTest, TruncKeepsTheWholePartTowardZero) {
 }
 
 }  // namespace
+
+}  // namespace rose

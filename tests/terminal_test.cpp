@@ -15,6 +15,8 @@
 #include "tests/support/child_process.h"
 #include "tests/support/terminal.h"
 
+namespace rose {
+
 namespace {
 
 using std::chrono::milliseconds;
@@ -163,3 +165,5 @@ TEST(KeyboardTest, AProgramInTheBackgroundLeavesTheTerminalAlone) {
 }
 
 }  // namespace
+
+}  // namespace rose

@@ -21,6 +21,8 @@
 #include "tests/support/terminal.h"
 #include "tests/support/virtual_display.h"
 
+namespace rose {
+
 namespace {
 
 using std::chrono::milliseconds;
@@ -218,3 +220,5 @@ TEST(NoDisplayTest, WithoutADisplayTheProgramEndsWithTheGraphicsError) {
 }
 
 }  // namespace
+
+}  // namespace rose

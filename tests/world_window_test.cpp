@@ -4,6 +4,8 @@
 
 #include "plotunit/drawing_state.h"
 
+namespace rose {
+
 namespace {
 
 class WorldWindowTest : public testing::Test {
@@ -59,3 +61,5 @@ TEST_F(WorldWindowTest, PlotterSettingsDoNotShapeTheWindow) {
 }
 
 }  // namespace
+
+}  // namespace rose

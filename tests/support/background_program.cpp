@@ -10,6 +10,8 @@
 
 #include "tests/support/child_process.h"
 
+namespace rose {
+
 BackgroundProgram::BackgroundProgram(const std::vector<std::string>& argv,
                                      const std::vector<std::string>& environment, Input input) {
   int to_child[2] = {-1, -1};
@@ -74,3 +76,5 @@ bool BackgroundProgram::WaitForExit(std::chrono::milliseconds timeout) {
   output_fd_ = -1;
   return true;
 }
+
+}  // namespace rose

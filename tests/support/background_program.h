@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace rose {
+
 enum class Input { kEndOfFile, kOpenPipe };
 
 class BackgroundProgram {
@@ -43,3 +45,5 @@ class BackgroundProgram {
   int signal_ = 0;
   std::string output_;
 };
+
+}  // namespace rose

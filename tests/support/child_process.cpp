@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+namespace rose {
+
 namespace {
 
 // Starts a child whose standard input and output are pipes, runs start in
@@ -80,3 +82,5 @@ bool WaitForChild(pid_t pid, std::chrono::milliseconds timeout, ChildResult& res
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 }
+
+}  // namespace rose

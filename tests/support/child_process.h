@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace rose {
+
 struct ChildResult {
   int exit_code = -1;  // the exit code, or -1 when the child died by a signal
   int signal = 0;      // the signal that killed it, if any
@@ -30,3 +32,5 @@ ChildResult RunProgram(const std::vector<std::string>& argv, std::string_view in
 // signal that ended it (or 0) are then in result.
 bool WaitForChild(pid_t pid, std::chrono::milliseconds timeout, ChildResult& result,
                   const std::function<void()>& meanwhile = {});
+
+}  // namespace rose

@@ -4,6 +4,8 @@
 #include "plotunit/fitting.h"
 #include "plotunit/world_window.h"
 
+namespace rose {
+
 void FitProgramWindow(bool plotter_on) {
   State.CmPerUnit = 2.0L;
   State.XMin = -7.0L;
@@ -19,3 +21,5 @@ void FitProgramWindow(bool plotter_on) {
   SetPlotterViewport();
   FitDevices();
 }
+
+}  // namespace rose

@@ -9,6 +9,8 @@
 #include "platform/system_calls.h"
 #include "plotunit/drawing_state.h"
 
+namespace rose {
+
 namespace {
 PlotCapture* active = nullptr;
 }  // namespace
@@ -47,3 +49,5 @@ ssize_t PlotCapture::Record(int fd, const void* data, std::size_t size) {
   active->units_.emplace_back(static_cast<const char*>(data), size);
   return static_cast<ssize_t>(size);
 }
+
+}  // namespace rose

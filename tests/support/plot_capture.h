@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace rose {
+
 class PlotCapture {
  public:
   PlotCapture();
@@ -28,3 +30,5 @@ class PlotCapture {
   int fd_;
   std::vector<std::string> units_;
 };
+
+}  // namespace rose

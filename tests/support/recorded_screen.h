@@ -10,6 +10,8 @@
 #include "platform/recording_driver.h"
 #include "plotunit/drawing_state.h"
 
+namespace rose {
+
 class RecordedScreenTest : public testing::Test {
  protected:
   void SetUp() override { SelectGraphicsDriver(&driver); }
@@ -22,3 +24,5 @@ class RecordedScreenTest : public testing::Test {
 
   RecordingDriver driver;
 };
+
+}  // namespace rose

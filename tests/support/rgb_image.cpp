@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <memory>
 
+namespace rose {
+
 RgbImage ReadPng(const std::string& path) {
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
@@ -64,3 +66,5 @@ std::string Difference(const RgbImage& actual, const RgbImage& expected) {
   }
   return {};
 }
+
+}  // namespace rose

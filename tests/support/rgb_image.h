@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace rose {
+
 struct RgbImage {
   int width = 0;
   int height = 0;
@@ -24,3 +26,5 @@ RgbImage Enlarged(const RgbImage& image, int factor);
 // The sizes and the first pixel that differs, for a test's message; empty
 // when the images are equal.
 std::string Difference(const RgbImage& actual, const RgbImage& expected);
+
+}  // namespace rose

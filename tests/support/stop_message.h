@@ -12,6 +12,8 @@
 #include "platform/platform.h"
 #include "tests/support/child_process.h"
 
+namespace rose {
+
 // "Runtime error NNN at XXXX:XXXX." and CR LF.
 inline std::string StopMessage(int code) {
   char text[40];
@@ -35,3 +37,5 @@ inline void ExpectErrorStop(const std::function<void()>& body, int code) {
   EXPECT_EQ(result.exit_code, code);
   EXPECT_EQ(WithoutPlace(result.output), StopMessage(code));
 }
+
+}  // namespace rose

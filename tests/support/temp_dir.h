@@ -8,6 +8,8 @@
 #include <iterator>
 #include <string>
 
+namespace rose {
+
 class TempDir {
  public:
   TempDir() {
@@ -37,3 +39,5 @@ inline std::string FileContent(const std::string& path) {
 inline void WriteFile(const std::string& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
 }
+
+}  // namespace rose

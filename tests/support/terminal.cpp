@@ -13,6 +13,8 @@
 
 #include "tests/support/child_process.h"
 
+namespace rose {
+
 TerminalChild::TerminalChild(const std::function<void()>& body) {
   if (::openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) std::abort();
   ::fcntl(master_, F_SETFD, FD_CLOEXEC);
@@ -81,3 +83,5 @@ bool IsCooked(const termios& settings) {
   return (settings.c_lflag & ICANON) && (settings.c_lflag & ECHO) && (settings.c_lflag & ISIG) &&
          (settings.c_iflag & ICRNL);
 }
+
+}  // namespace rose

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+namespace rose {
+
 class TerminalChild {
  public:
   // Forks; the child runs body and exits 0 if body returns.
@@ -48,3 +50,5 @@ class TerminalChild {
 
 // The settings of a terminal as a shell leaves them: line input with echo.
 bool IsCooked(const termios& settings);
+
+}  // namespace rose

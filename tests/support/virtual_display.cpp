@@ -9,6 +9,8 @@
 
 #include "tests/support/xvfb.h"
 
+namespace rose {
+
 VirtualDisplay::VirtualDisplay() {
   name_ = StartXvfb("1600x1200x24", server_);
   if (!name_.empty()) screen_ = std::make_unique<X11Screen>(name_);
@@ -21,3 +23,5 @@ VirtualDisplay::~VirtualDisplay() {
     ::waitpid(server_, nullptr, 0);
   }
 }
+
+}  // namespace rose

@@ -8,6 +8,8 @@
 
 #include "tests/support/x11_window.h"
 
+namespace rose {
+
 class VirtualDisplay {
  public:
   // Starts Xvfb (1600 x 1200, 24 bits) and connects to it.
@@ -28,3 +30,5 @@ class VirtualDisplay {
   std::string name_;
   std::unique_ptr<X11Screen> screen_;
 };
+
+}  // namespace rose

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <regex>
 
+namespace rose {
+
 namespace {
 
 // strace -xx writes every byte of a string as \xNN.
@@ -72,3 +74,5 @@ std::vector<std::string> WritesTo(const WriteTrace& trace, int fd) {
   }
   return writes;
 }
+
+}  // namespace rose

@@ -9,6 +9,8 @@
 
 #include "tests/support/child_process.h"
 
+namespace rose {
+
 struct TracedWrite {
   int fd;
   std::string bytes;  // the bytes handed to the call
@@ -36,3 +38,5 @@ std::optional<WriteTrace> TraceWrites(const std::vector<std::string>& argv,
 
 // The writes made to one fd, in order.
 std::vector<std::string> WritesTo(const WriteTrace& trace, int fd);
+
+}  // namespace rose

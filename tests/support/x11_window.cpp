@@ -6,6 +6,8 @@
 
 #include <thread>
 
+namespace rose {
+
 namespace {
 
 // Windows come and go while a test looks for one: a request about a window
@@ -145,3 +147,5 @@ void X11Screen::Resize(unsigned long window, int width, int height) {
                     static_cast<unsigned>(height));
   XFlush(display_);
 }
+
+}  // namespace rose

@@ -11,6 +11,8 @@
 
 struct _XDisplay;
 
+namespace rose {
+
 class X11Screen {
  public:
   // Connects to the display with that name (":N").
@@ -35,3 +37,5 @@ class X11Screen {
  private:
   _XDisplay* display_ = nullptr;
 };
+
+}  // namespace rose

@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace rose {
+
 // Starts Xvfb with one screen of the given size ("1600x1200x24"), kept alive
 // across clients (-noreset). Returns the display's name (":N") once it
 // accepts clients, or an empty name when it did not start; server is the
@@ -38,3 +40,5 @@ inline std::string StartXvfb(const char* screen, pid_t& server) {
   ::close(ready[0]);
   return number.empty() ? std::string() : ":" + number;
 }
+
+}  // namespace rose

@@ -9,6 +9,8 @@
 #include "platform/platform.h"
 #include "program/rose_program.h"
 
+using namespace rose;
+
 namespace {
 
 class SavingCaptureDriver : public CaptureDriver {

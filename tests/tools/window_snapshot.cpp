@@ -8,6 +8,8 @@
 #include "tests/support/rgb_image.h"
 #include "tests/support/x11_window.h"
 
+using namespace rose;
+
 int main(int argc, char** argv) {
   if (argc < 3 || argc > 4) {
     std::fprintf(stderr, "usage: window_snapshot TITLE FILE.png [SECONDS]\n");
