@@ -21,38 +21,37 @@ namespace {
 // The picture's mix of units: start 4, frame 12, axes 8, ticks 92, curve 946
 // (a move, then 315 segments of three units), legend 13, end 2.
 void SendPicture() {
-  PlotterReset();
-  PlotterSetup();
-  PlotterCommand("PW0.1");
-  PlotterRectangle({0, 0, 10859, 7909}, 8);
-  PlotterCommand("PW");
-  PlotterCommand("PW0.1");
-  PlotterMoveTo({0, 4015});
-  PlotterLineTo({10859, 4015}, 8);
-  PlotterMoveTo({5621, 0});
-  PlotterLineTo({5621, 7909}, 8);
-  PlotterCommand("PW");
-  PlotterCommand("PW0.1");
+  PlotterReset(State.PlotFile);
+  PlotterSetup(State.PlotFile, true, 0, State.PaperFormat, State.PlotWidth, State.PlotHeight);
+  PlotterThinPen(State.PlotFile);
+  PlotterRectangle(State.PlotFile, {0, 0, 10859, 7909}, 8);
+  PlotterDefaultPenWidth(State.PlotFile);
+  PlotterThinPen(State.PlotFile);
+  PlotterMoveTo(State.PlotFile, {0, 4015});
+  PlotterLineTo(State.PlotFile, {10859, 4015}, 8);
+  PlotterMoveTo(State.PlotFile, {5621, 0});
+  PlotterLineTo(State.PlotFile, {5621, 7909}, 8);
+  PlotterDefaultPenWidth(State.PlotFile);
+  PlotterThinPen(State.PlotFile);
   for (Int16 i = 0; i < 30; ++i) {
     const Int16 x = static_cast<Int16>(5621 + (i - 15) * 803);
-    PlotterMoveTo({x, 3935});
-    PlotterLineTo({x, 4095}, 7);
+    PlotterMoveTo(State.PlotFile, {x, 3935});
+    PlotterLineTo(State.PlotFile, {x, 4095}, 7);
   }
-  PlotterCommand("PW");
-  PlotterMoveTo({8432, 4015});
+  PlotterDefaultPenWidth(State.PlotFile);
+  PlotterMoveTo(State.PlotFile, {8432, 4015});
   for (int i = 0; i < 315; ++i) {
     const auto x = static_cast<Int16>(5621 + (i * 397) % 5600 - 2800);
     const auto y = static_cast<Int16>(4015 + (i * 211) % 5600 - 2800);
-    PlotterMoveTo({x, y});
-    PlotterLineTo({static_cast<Int16>(x + 17), static_cast<Int16>(y - 9)}, 15);
+    PlotterMoveTo(State.PlotFile, {x, y});
+    PlotterLineTo(State.PlotFile, {static_cast<Int16>(x + 17), static_cast<Int16>(y - 9)}, 15);
   }
-  PlotterCommand("SI,0.09,0.2");
+  PlotterCharacterSize(State.PlotFile);
   for (Int16 line = 0; line < 6; ++line) {
-    PlotterMoveTo({200, static_cast<Int16>(7710 - line * 250)});
-    PlotterCommand("LBRosenkurve R = a * cos(m * t)\003;");
+    PlotterMoveTo(State.PlotFile, {200, static_cast<Int16>(7710 - line * 250)});
+    PlotterLabel(State.PlotFile, "Rosenkurve R = a * cos(m * t)");
   }
-  PlotterCommand("SP0;");
-  PlotterCommand("\033E");
+  PlotterEnd(State.PlotFile);
 }
 
 constexpr int kPictureUnits = 1077;
@@ -78,8 +77,8 @@ struct PlotFile {
     int fd = ::mkstemp(path.data());
     if (fd >= 0) ::close(fd);
     State.PlotterOn = true;
-    BindPlotChannel(path);
-    OpenBoundPlotChannel();
+    BindPlotChannel(State.PlotFile, path);
+    OpenBoundPlotChannel(State.PlotFile);
   }
   ~PlotFile() {
     ResetDrawingStateForTesting();

@@ -2,12 +2,15 @@
 
 #include <charconv>
 
-#include "plotter/plot_channel.h"
-#include "plotunit/drawing_state.h"
-
 namespace rose {
 
 namespace {
+
+// The printer's own commands around the HP-GL/2 stream; \033 is Esc. The
+// reset opens a plot and, printing the page, closes it.
+constexpr std::string_view kPrinterReset = "\033E";
+// HP-GL/2 mode, the pen where it was.
+constexpr std::string_view kHpgl2Mode = "\033%0B";
 
 // A unit composed in place: command letters and numbers in HP-GL/2's
 // number format (shortest decimal, "-" for negative values).
@@ -27,72 +30,101 @@ class Unit {
   std::string_view View() const { return {bytes_, size_}; }
 
  private:
-  char bytes_[32];  // The longest unit composed here, PD;PA-32768,-32768;, takes 19.
+  // The longest unit is a label: "LB", 80 characters, ETX and ";".
+  char bytes_[2 + 80 + 2];
   std::size_t size_ = 0;
 };
 
+// The plot area of each paper, in plotter units, for the two orientations.
+// The set-up always chooses A4; A3 is the other paper the plotter knows.
+struct Paper {
+  Int16 format;
+  Int16 landscape_width, landscape_height;  // rotated by "RO90"
+  Int16 portrait_width, portrait_height;
+};
+constexpr Paper kPapers[] = {
+    {4, 10860, 7910, 7910, 10860},   // A4
+    {3, 10870, 15970, 15970, 10870}, // A3
+};
+constexpr Int16 kA4 = 4;
+constexpr Byte kLandscape = 0;
+constexpr Byte kPortrait = 1;
+
 }  // namespace
 
-void PlotterCommand(std::string_view text) { WritePlotUnit(text); }
+void PlotterCommand(const PlotChannel& channel, std::string_view text) {
+  WritePlotUnit(channel, text);
+}
 
-void PlotterMoveTo(DevicePoint p) {
+void PlotterMoveTo(const PlotChannel& channel, DevicePoint p) {
   Unit unit;
   unit << "PU;PA" << p.x << "," << p.y << ";";
-  PlotterCommand(unit.View());
+  PlotterCommand(channel, unit.View());
 }
 
-void PlotterLineTo(DevicePoint p, Int16 pen) {
+void PlotterLineTo(const PlotChannel& channel, DevicePoint p, Int16 pen) {
   Unit select;
   select << "SP" << pen << ";";
-  PlotterCommand(select.View());
+  PlotterCommand(channel, select.View());
   Unit draw;
   draw << "PD;PA" << p.x << "," << p.y << ";";
-  PlotterCommand(draw.View());
+  PlotterCommand(channel, draw.View());
 }
 
-void PlotterRectangle(DeviceRect r, Int16 pen) {
-  PlotterMoveTo({r.left, r.bottom});
-  PlotterLineTo({r.right, r.bottom}, pen);
-  PlotterLineTo({r.right, r.top}, pen);
-  PlotterLineTo({r.left, r.top}, pen);
-  PlotterLineTo({r.left, r.bottom}, pen);
-  PlotterCommand("PU");
+void PlotterRectangle(const PlotChannel& channel, DeviceRect r, Int16 pen) {
+  PlotterMoveTo(channel, {r.left, r.bottom});
+  PlotterLineTo(channel, {r.right, r.bottom}, pen);
+  PlotterLineTo(channel, {r.right, r.top}, pen);
+  PlotterLineTo(channel, {r.left, r.top}, pen);
+  PlotterLineTo(channel, {r.left, r.bottom}, pen);
+  PlotterCommand(channel, "PU");
 }
 
-void StartPlotter() {
-  if (!State.PlotterOn) return;
-  PlotterReset();
-  PlotterSetup();
+void PlotterThinPen(const PlotChannel& channel) { PlotterCommand(channel, "PW0.1"); }
+
+void PlotterDefaultPenWidth(const PlotChannel& channel) { PlotterCommand(channel, "PW"); }
+
+void PlotterCharacterSize(const PlotChannel& channel) { PlotterCommand(channel, "SI,0.09,0.2"); }
+
+void PlotterLabel(const PlotChannel& channel, std::string_view text) {
+  Unit label;
+  label << "LB" << text.substr(0, 80) << "\x03;";
+  PlotterCommand(channel, label.View());
 }
 
-void PlotterReset() {
-  // \033 is Esc: printer reset, then HP-GL/2 with the pen where it was.
-  PlotterCommand("\033E");
-  PlotterCommand("\033%0B");
+void StartPlotter(const PlotChannel& channel, bool plotter_on, Byte orientation,
+                  Int16& paper_format, Int16& plot_width, Int16& plot_height) {
+  if (!plotter_on) return;
+  PlotterReset(channel);
+  PlotterSetup(channel, plotter_on, orientation, paper_format, plot_width, plot_height);
 }
 
-void PlotterSetup() {
-  if (!State.PlotterOn) return;
-  State.PaperFormat = 4;
-  PlotterCommand("IN;IP;IW;VS20;SP1");
-  if (State.Orientation == 0) {
-    PlotterCommand("RO90");
-    if (State.PaperFormat == 4) {
-      State.PlotWidth = 10860;
-      State.PlotHeight = 7910;
-    } else if (State.PaperFormat == 3) {
-      State.PlotWidth = 10870;
-      State.PlotHeight = 15970;
-    }
-  } else if (State.Orientation == 1) {
-    if (State.PaperFormat == 4) {
-      State.PlotWidth = 7910;
-      State.PlotHeight = 10860;
-    } else if (State.PaperFormat == 3) {
-      State.PlotWidth = 15970;
-      State.PlotHeight = 10870;
+void PlotterReset(const PlotChannel& channel) {
+  PlotterCommand(channel, kPrinterReset);
+  PlotterCommand(channel, kHpgl2Mode);
+}
+
+void PlotterSetup(const PlotChannel& channel, bool plotter_on, Byte orientation,
+                  Int16& paper_format, Int16& plot_width, Int16& plot_height) {
+  if (!plotter_on) return;
+  paper_format = kA4;
+  PlotterCommand(channel, "IN;IP;IW;VS20;SP1");
+  if (orientation == kLandscape) PlotterCommand(channel, "RO90");
+  for (const Paper& paper : kPapers) {
+    if (paper.format != paper_format) continue;
+    if (orientation == kLandscape) {
+      plot_width = paper.landscape_width;
+      plot_height = paper.landscape_height;
+    } else if (orientation == kPortrait) {
+      plot_width = paper.portrait_width;
+      plot_height = paper.portrait_height;
     }
   }
+}
+
+void PlotterEnd(const PlotChannel& channel) {
+  PlotterCommand(channel, "SP0;");        // no pen selected
+  PlotterCommand(channel, kPrinterReset);
 }
 
 }  // namespace rose

@@ -11,7 +11,6 @@
 #include "platform/io_error.h"
 #include "platform/run_error.h"
 #include "platform/system_calls.h"
-#include "plotunit/drawing_state.h"
 
 namespace rose {
 
@@ -96,24 +95,15 @@ void OpenPort(PlotChannel& channel, const ChannelTarget& port) {
                              : IoErrorNumber(err);
 }
 
-void CloseChannel(PlotChannel& channel) {
-  // Nothing is pending: every unit went out with its own write.
-  if (channel.open && channel.fd > STDERR_FILENO) ::close(channel.fd);
-  channel.open = false;
-  channel.fd = -1;
-  channel.absent_error = 0;
-  channel.printer = false;
-}
-
 // The console dialogue of the file channel; the typed line becomes the
 // plot file's name.
-void AskForPlotFileName() {
+void AskForPlotFileName(ShortString<255>& file_name) {
   ClrScr();
   WriteLine("");
   WriteLine("");
   WriteLine(" Geben Sie Pfad und Name mit Erweiterung der Plotdatei ein:");
   Write(" z.B.: A:\\logar1.dat:   ");
-  ReadLine(State.PlotFileName);
+  ReadLine(file_name);
 }
 
 }  // namespace
@@ -137,36 +127,43 @@ ChannelTarget ChannelTargetOf(std::string_view name) {
   return {ChannelKind::kFile, {}};
 }
 
-void OpenPlotChannel(Int16 kind) {
+void ClosePlotChannel(PlotChannel& channel) {
+  // Nothing is pending: every unit went out with its own write.
+  if (channel.open && channel.fd > STDERR_FILENO) ::close(channel.fd);
+  channel.open = false;
+  channel.fd = -1;
+  channel.absent_error = 0;
+  channel.printer = false;
+}
+
+void OpenPlotChannel(PlotChannel& channel, ShortString<255>& file_name, Int16 kind) {
   switch (kind) {
     case kSerialPort:
-      BindPlotChannel("COM1");
+      BindPlotChannel(channel, "COM1");
       break;
     case kPrinterPort:
-      BindPlotChannel("Lpt1");
+      BindPlotChannel(channel, "Lpt1");
       break;
     case kPlotFile:
-      AskForPlotFileName();
-      BindPlotChannel(State.PlotFileName);
+      AskForPlotFileName(file_name);
+      BindPlotChannel(channel, file_name);
       break;
     default:
       break;  // The binding stays; the channel is opened once more.
   }
-  OpenBoundPlotChannel();
+  OpenBoundPlotChannel(channel);
 }
 
-void BindPlotChannel(std::string_view name) {
-  PlotChannel& channel = State.PlotFile;
-  CloseChannel(channel);
+void BindPlotChannel(PlotChannel& channel, std::string_view name) {
+  ClosePlotChannel(channel);
   name = name.substr(0, name.find('\0'));
   channel.name.Assign(name);
   channel.bound = true;
 }
 
-void OpenBoundPlotChannel() {
-  PlotChannel& channel = State.PlotFile;
+void OpenBoundPlotChannel(PlotChannel& channel) {
   if (!channel.bound) RunError(kFileNotAssigned);
-  CloseChannel(channel);
+  ClosePlotChannel(channel);
   const ChannelTarget target = ChannelTargetOf(channel.name);
   switch (target.kind) {
     case ChannelKind::kStandardOutput:
@@ -191,8 +188,7 @@ void OpenBoundPlotChannel() {
   channel.open = true;
 }
 
-void WritePlotUnit(std::string_view unit) {
-  const PlotChannel& channel = State.PlotFile;
+void WritePlotUnit(const PlotChannel& channel, std::string_view unit) {
   if (!channel.open) RunError(kFileNotOpen);
   if (channel.fd < 0) RunError(channel.absent_error);
   int err = sys::WriteAll(channel.fd, unit.data(), unit.size());

@@ -20,7 +20,9 @@
 
 namespace rose {
 
-// The channel's binding and opening, part of the drawing state.
+// The channel's binding and opening. The world plotting unit keeps the
+// program's one channel in its drawing state (PlotFile) and hands it to
+// every operation here and in the HP-GL/2 units.
 struct PlotChannel {
   bool bound;            // a name has been bound
   bool open;             // opened for writing
@@ -36,16 +38,19 @@ constexpr Int16 kPrinterPort = 1;  // "Lpt1"
 constexpr Int16 kPlotFile = 2;     // a file named by the user at the console
 
 // Binds the channel by kind (0 "COM1", 1 "Lpt1", 2 the name typed at the
-// console, any other keeps the binding) and opens it for writing.
-void OpenPlotChannel(Int16 kind);
+// console, kept in file_name, any other keeps the binding) and opens it for
+// writing.
+void OpenPlotChannel(PlotChannel& channel, ShortString<255>& file_name, Int16 kind);
 // Binds the channel to name: its first 79 characters, up to a NUL. The
 // earlier binding's opening is closed.
-void BindPlotChannel(std::string_view name);
+void BindPlotChannel(PlotChannel& channel, std::string_view name);
 // Opens the bound channel for writing: a file is created or emptied, a
 // device opened. Run-time error 102 when nothing was ever bound.
-void OpenBoundPlotChannel();
+void OpenBoundPlotChannel(PlotChannel& channel);
 // Writes one unit to the open plot channel: one write, checked.
-void WritePlotUnit(std::string_view unit);
+void WritePlotUnit(const PlotChannel& channel, std::string_view unit);
+// Closes the channel's opening; the binding stays.
+void ClosePlotChannel(PlotChannel& channel);
 
 // What a channel name reaches on this system.
 enum class ChannelKind { kFile, kPort, kDevice, kStandardOutput };

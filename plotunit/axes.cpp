@@ -16,10 +16,10 @@ void AxisLine(WorldPoint a, WorldPoint b) {
   DevicePoint plotter{};
   WorldToDevice(a, screen, plotter);
   ScreenMoveTo(screen);
-  if (State.PlotterOn) PlotterMoveTo(plotter);
+  if (State.PlotterOn) PlotterMoveTo(State.PlotFile, plotter);
   WorldToDevice(b, screen, plotter);
   ScreenLineTo(screen, State.PenNumber);
-  if (State.PlotterOn) PlotterLineTo(plotter, State.PenNumber);
+  if (State.PlotterOn) PlotterLineTo(State.PlotFile, plotter, State.PenNumber);
 }
 
 // Which axis a run of ticks marks, and in which direction it counts.
@@ -53,17 +53,17 @@ void TickRun(Axis axis, Direction direction, Extended step, Extended half, Exten
 }  // namespace
 
 void DrawAxes() {
-  if (State.PlotterOn) PlotterCommand("PW0.1");
+  if (State.PlotterOn) PlotterThinPen(State.PlotFile);
   State.PenNumber = 8;
   AxisLine({State.XMin, 0.0L}, {State.XMax, 0.0L});
   AxisLine({0.0L, State.YMin}, {0.0L, State.YMax});
-  if (State.PlotterOn) PlotterCommand("PW");
+  if (State.PlotterOn) PlotterDefaultPenWidth(State.PlotFile);
 }
 
 void DrawTicks(Real48 major_half, Real48 minor_step, Real48 major_step) {
   constexpr Real48 kMargin = Real48Constant("0.001");
   constexpr Real48 kThird = Real48Ratio(1, 3);
-  if (State.PlotterOn) PlotterCommand("PW0.1");
+  if (State.PlotterOn) PlotterThinPen(State.PlotFile);
   const Real48 minor_half = RoundToReal48(ToExtended(major_half) * ToExtended(kThird));
   State.PenNumber = 7;
   const Extended big = ToExtended(major_half);
@@ -81,7 +81,7 @@ void DrawTicks(Real48 major_half, Real48 minor_step, Real48 major_step) {
   // The last run keeps the minor half-length from the bottom edge, not the
   // margin of the others.
   TickRun(Axis::kY, Direction::kDown, minor, small, small);
-  if (State.PlotterOn) PlotterCommand("PW");
+  if (State.PlotterOn) PlotterDefaultPenWidth(State.PlotFile);
   State.PenNumber = 15;
 }
 

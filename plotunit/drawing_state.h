@@ -1,7 +1,11 @@
 // The drawing state of the world plotting unit: every variable of the unit,
 // in its storage order, in one record that lives for the whole run. The
-// operations of the unit, the plotter and the program body read and write
-// it directly. Everything starts zeroed: strings empty, flags false.
+// operations of the unit and the program body read and write it directly.
+// The plotter below keeps no state of its own: its variables are here too
+// (PaperFormat, Orientation, the channel PlotFile with PlotFileName,
+// PlotWidth, PlotHeight), and the unit hands them to the plotter's
+// operations as arguments. Everything starts zeroed: strings empty, flags
+// false.
 #pragma once
 
 #include "platform/numbers.h"

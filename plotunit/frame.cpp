@@ -9,9 +9,9 @@ namespace rose {
 
 void DrawFrame() {
   State.PenNumber = 8;
-  if (State.PlotterOn) PlotterCommand("PW0.1");
+  if (State.PlotterOn) PlotterThinPen(State.PlotFile);
   WorldRectangle(WorldWindow(), State.PenNumber);
-  if (State.PlotterOn) PlotterCommand("PW");
+  if (State.PlotterOn) PlotterDefaultPenWidth(State.PlotFile);
 }
 
 void WorldRectangle(WorldRect r, Int16 colour) {
@@ -23,7 +23,7 @@ void WorldRectangle(WorldRect r, Int16 colour) {
   WorldToDevice({r.xmax, r.ymax}, screen_ur, plotter_ur);
   ScreenRectangle({screen_ll.x, screen_ll.y, screen_ur.x, screen_ur.y}, colour);
   if (State.PlotterOn) {
-    PlotterRectangle({plotter_ll.x, plotter_ll.y, plotter_ur.x, plotter_ur.y}, colour);
+    PlotterRectangle(State.PlotFile, {plotter_ll.x, plotter_ll.y, plotter_ur.x, plotter_ur.y}, colour);
   }
 }
 

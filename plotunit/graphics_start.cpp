@@ -26,8 +26,7 @@ void OpenGraphics(Int16 driver, Int16 mode, std::string_view driver_directory) {
 
 void FinishPicture() {
   if (State.PlotterOn) {
-    PlotterCommand("SP0;");        // No pen selected.
-    PlotterCommand("\x1b" "E");  // Printer reset: the page is printed.
+    PlotterEnd(State.PlotFile);
   }
   SetColor(8);
   const Int16 r = State.MaxX;

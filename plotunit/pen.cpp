@@ -22,7 +22,7 @@ void WorldMoveTo(WorldPoint p) {
   DevicePoint q{};
   WorldToDevice(p, s, q);
   ScreenMoveTo(s);
-  if (State.PlotterOn) PlotterMoveTo(q);
+  if (State.PlotterOn) PlotterMoveTo(State.PlotFile, q);
   State.CurrentPoint = p;
 }
 
@@ -43,8 +43,8 @@ void WorldLineTo(WorldPoint a, WorldPoint b, Int16 colour) {
     SetColor(static_cast<Word>(colour));
     Line(sa.x, sa.y, sb.x, sb.y);
     if (State.PlotterOn) {
-      PlotterMoveTo(qa);
-      PlotterLineTo(qb, colour);
+      PlotterMoveTo(State.PlotFile, qa);
+      PlotterLineTo(State.PlotFile, qb, colour);
     }
   }
   State.CurrentPoint = b;

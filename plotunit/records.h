@@ -1,6 +1,8 @@
-// The record types shared by the world plotting unit and the plotter.
+// The record types of the world plotting unit: world points and rectangles,
+// beside the device records they are mapped to.
 #pragma once
 
+#include "platform/device_records.h"
 #include "platform/numbers.h"
 
 namespace rose {
@@ -13,21 +15,6 @@ struct WorldPoint {
 // A rectangle in world units, lower-left corner first.
 struct WorldRect {
   Extended xmin, ymin, xmax, ymax;
-};
-
-// A point in device units: screen pixels (y grows downwards) or plotter
-// units (y grows upwards).
-struct DevicePoint {
-  Int16 x, y;
-  friend bool operator==(const DevicePoint&, const DevicePoint&) = default;
-};
-
-// A device rectangle. bottom is the device y of the edge where the world's
-// smallest y lies, top that of the largest: on the screen bottom is the
-// larger number, on the plotter the smaller.
-struct DeviceRect {
-  Int16 left, bottom, right, top;
-  friend bool operator==(const DeviceRect&, const DeviceRect&) = default;
 };
 
 }  // namespace rose

@@ -15,7 +15,8 @@
 namespace rose {
 
 void SetUpPicture() {
-  StartPlotter();
+  StartPlotter(State.PlotFile, State.PlotterOn, State.Orientation, State.PaperFormat,
+               State.PlotWidth, State.PlotHeight);
   StartGraphics("");
   SetWorldWindow(State.CmPerUnit);
   SetScreenViewport();
@@ -30,7 +31,7 @@ void SetUpPicture() {
 void RunRosePlot() {
   PlotUnitStart();
   // The program's settings, in this order.
-  OpenPlotChannel(kPlotChannel);
+  OpenPlotChannel(State.PlotFile, State.PlotFileName, kPlotChannel);
   State.PlotterOn = kPlotterOn;
   State.CmPerUnit = kCmPerUnit;
   State.XMin = kXMin;

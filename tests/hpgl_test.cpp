@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <numeric>
 #include <string>
 #include <vector>
 
@@ -32,8 +31,8 @@ class HpglTest : public testing::Test {
  protected:
   void SetUp() override {
     writes.clear();
-    BindPlotChannel("NUL");
-    OpenBoundPlotChannel();
+    BindPlotChannel(channel, "NUL");
+    OpenBoundPlotChannel(channel);
     sys::SetWriteForTesting(RecordWrite);
     State.PlotterOn = true;
   }
@@ -44,6 +43,8 @@ class HpglTest : public testing::Test {
     ResetConsoleForTesting();
     ResetDrawingStateForTesting();
   }
+  // The program's own channel, which the picture's end sequence goes to.
+  PlotChannel& channel = State.PlotFile;
 };
 
 using Units = std::vector<std::string>;
@@ -56,63 +57,85 @@ TEST_F(HpglTest, EachUnitIsComposedInFullAndWrittenOnce) {
   };
   const Case cases[] = {
       {"move to the origin",
-       [] {
-         PlotterMoveTo({0, 0});
+       [this] {
+         PlotterMoveTo(channel, {0, 0});
        },
        {"PU;PA0,0;"}},
       {"move with a negative x",
-       [] {
-         PlotterMoveTo({-5, 12});
+       [this] {
+         PlotterMoveTo(channel, {-5, 12});
        },
        {"PU;PA-5,12;"}},
       {"move to the extremes",
-       [] {
-         PlotterMoveTo({-32768, 32767});
+       [this] {
+         PlotterMoveTo(channel, {-32768, 32767});
        },
        {"PU;PA-32768,32767;"}},
       {"line with pen 8",
-       [] {
-         PlotterLineTo({10859, 7909}, 8);
+       [this] {
+         PlotterLineTo(channel, {10859, 7909}, 8);
        },
        {"SP8;", "PD;PA10859,7909;"}},
       {"line with pen 0",
-       [] {
-         PlotterLineTo({0, 0}, 0);
+       [this] {
+         PlotterLineTo(channel, {0, 0}, 0);
        },
        {"SP0;", "PD;PA0,0;"}},
       {"line with pen 15",
-       [] {
-         PlotterLineTo({1, -1}, 15);
+       [this] {
+         PlotterLineTo(channel, {1, -1}, 15);
        },
        {"SP15;", "PD;PA1,-1;"}},
       {"the longest units",
-       [] {
-         PlotterLineTo({-32768, -32768}, -32768);
+       [this] {
+         PlotterLineTo(channel, {-32768, -32768}, -32768);
        },
        {"SP-32768;", "PD;PA-32768,-32768;"}},
       {"rectangle",
-       [] {
-         PlotterRectangle({0, 0, 10860, 7910}, 8);
+       [this] {
+         PlotterRectangle(channel, {0, 0, 10860, 7910}, 8);
        },
        {"PU;PA0,0;", "SP8;", "PD;PA10860,0;", "SP8;", "PD;PA10860,7910;", "SP8;", "PD;PA0,7910;",
         "SP8;", "PD;PA0,0;", "PU"}},
       {"degenerate rectangle",
-       [] {
-         PlotterRectangle({5, 5, 5, 5}, 7);
+       [this] {
+         PlotterRectangle(channel, {5, 5, 5, 5}, 7);
        },
        {"PU;PA5,5;", "SP7;", "PD;PA5,5;", "SP7;", "PD;PA5,5;", "SP7;", "PD;PA5,5;", "SP7;",
         "PD;PA5,5;", "PU"}},
       {"unsorted corners",
-       [] {
-         PlotterRectangle({9, 8, -1, -2}, 15);
+       [this] {
+         PlotterRectangle(channel, {9, 8, -1, -2}, 15);
        },
        {"PU;PA9,8;", "SP15;", "PD;PA-1,8;", "SP15;", "PD;PA-1,-2;", "SP15;", "PD;PA9,-2;", "SP15;",
         "PD;PA9,8;", "PU"}},
       {"command bytes as they are",
-       [] {
-         PlotterCommand({"LB\0\r\n\x03;", 7});
+       [this] {
+         PlotterCommand(channel, {"LB\0\r\n\x03;", 7});
        },
        {std::string("LB\0\r\n\x03;", 7)}},
+      {"pen widths and character size",
+       [this] {
+         PlotterThinPen(channel);
+         PlotterDefaultPenWidth(channel);
+         PlotterCharacterSize(channel);
+       },
+       {"PW0.1", "PW", "SI,0.09,0.2"}},
+      {"label text unchanged",
+       [this] {
+         PlotterLabel(channel, {" a;\x03\0", 5});
+       },
+       {std::string("LB a;\x03\0\x03;", 9)}},
+      {"label of the longest line",
+       [this] {
+         PlotterLabel(channel, std::string(81, 'x'));
+       },
+       {"LB" + std::string(80, 'x') + "\x03;"}},
+      {"end sequence",
+       [this] {
+         PlotterEnd(channel);
+       },
+       {"SP0;", "\033E"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -139,45 +162,27 @@ TEST_F(HpglTest, StartSequenceFollowsTheOrientation) {
     SCOPED_TRACE(testing::Message()
                  << "orientation " << int{c.orientation} << ", format " << c.paper_before);
     writes.clear();
-    State.Orientation = c.orientation;
-    State.PaperFormat = c.paper_before;
-    State.PlotWidth = 123;
-    State.PlotHeight = 456;
-    StartPlotter();
+    Int16 paper = c.paper_before;
+    Int16 width = 123;
+    Int16 height = 456;
+    StartPlotter(channel, true, c.orientation, paper, width, height);
     EXPECT_EQ(writes, c.units);
-    EXPECT_EQ(State.PaperFormat, 4);
-    EXPECT_EQ(State.PlotWidth, c.width);
-    EXPECT_EQ(State.PlotHeight, c.height);
+    EXPECT_EQ(paper, 4);
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(height, c.height);
   }
 }
 
 TEST_F(HpglTest, NothingIsSentWithPlotterOutputOff) {
-  State.PlotterOn = false;
-  State.PaperFormat = 3;
-  StartPlotter();
-  PlotterSetup();
+  Int16 paper = 3;
+  Int16 width = 0;
+  Int16 height = 0;
+  StartPlotter(channel, false, 0, paper, width, height);
+  PlotterSetup(channel, false, 0, paper, width, height);
   EXPECT_EQ(writes, Units{});
-  EXPECT_EQ(State.PaperFormat, 3);
-  EXPECT_EQ(State.PlotWidth, 0);
-  EXPECT_EQ(State.PlotHeight, 0);
-}
-
-// The frame and the axes of the program's landscape A4 plot, sent with the
-// device values they map to.
-TEST_F(HpglTest, FrameAndAxesFormOneUnbrokenByteSequence) {
-  PlotterCommand("PW0.1");
-  PlotterRectangle({0, 0, 10859, 7909}, 8);
-  PlotterCommand("PW");
-  PlotterCommand("PW0.1");
-  PlotterMoveTo({0, 4015});
-  PlotterLineTo({10859, 4015}, 8);
-  PlotterMoveTo({5621, 0});
-  PlotterLineTo({5621, 7909}, 8);
-  PlotterCommand("PW");
-  EXPECT_EQ(writes.size(), 20u);
-  EXPECT_EQ(std::accumulate(writes.begin(), writes.end(), std::string()),
-            "PW0.1PU;PA0,0;SP8;PD;PA10859,0;SP8;PD;PA10859,7909;SP8;PD;PA0,7909;SP8;PD;PA0,0;"
-            "PUPWPW0.1PU;PA0,4015;SP8;PD;PA10859,4015;PU;PA5621,0;SP8;PD;PA5621,7909;PW");
+  EXPECT_EQ(paper, 3);
+  EXPECT_EQ(width, 0);
+  EXPECT_EQ(height, 0);
 }
 
 // Notes how many units had been written when the end marker began.

@@ -79,7 +79,7 @@ TEST_F(PlotChannelTest, ABoundNameIsCutTo79AndBeforeANul) {
       {hundred.substr(0, 79), hundred.substr(0, 79)},
   };
   for (const Case& c : cases) {
-    BindPlotChannel(c.name);
+    BindPlotChannel(State.PlotFile, c.name);
     EXPECT_EQ(State.PlotFile.name.View(), c.bound);
   }
 }
@@ -147,13 +147,13 @@ TEST_F(PlotChannelTest, AUnitIsWrittenWholeOrTheProgramStops) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ChildResult result = RunInChild([&] {
-      BindPlotChannel(path);
-      OpenBoundPlotChannel();
+      BindPlotChannel(State.PlotFile, path);
+      OpenBoundPlotChannel(State.PlotFile);
       State.PlotFile.printer = c.printer;
       script = &c.replies;
       sys::SetWriteForTesting(ScriptedWrite);
-      PlotterMoveTo({-5, 12});
-      PlotterCommand("PU");
+      PlotterMoveTo(State.PlotFile, {-5, 12});
+      PlotterCommand(State.PlotFile, "PU");
     });
     EXPECT_EQ(result.exit_code, c.exit_code);
     EXPECT_EQ(WithoutPlace(result.output), c.exit_code == 0 ? "" : StopMessage(c.exit_code));
@@ -168,8 +168,8 @@ TEST_F(PlotChannelTest, AChannelNeverBoundOrNeverOpenedStops) {
     int exit_code;
   };
   const Case cases[] = {
-      {"another kind on the first call", [] { OpenPlotChannel(7); }, 102},
-      {"a unit before any opening", [] { PlotterCommand("PU"); }, 103},
+      {"another kind on the first call", [] { OpenPlotChannel(State.PlotFile, State.PlotFileName, 7); }, 102},
+      {"a unit before any opening", [] { PlotterCommand(State.PlotFile, "PU"); }, 103},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -181,14 +181,14 @@ TEST_F(PlotChannelTest, AChannelNeverBoundOrNeverOpenedStops) {
 
 TEST_F(PlotChannelTest, AnotherKindOpensTheBoundNameAgain) {
   const std::string path = dir / "again.hgl";
-  BindPlotChannel(path);
-  OpenBoundPlotChannel();
-  PlotterCommand("IN;");
+  BindPlotChannel(State.PlotFile, path);
+  OpenBoundPlotChannel(State.PlotFile);
+  PlotterCommand(State.PlotFile, "IN;");
   ASSERT_EQ(FileContent(path), "IN;");
-  OpenPlotChannel(-1);
+  OpenPlotChannel(State.PlotFile, State.PlotFileName, -1);
   EXPECT_EQ(State.PlotFile.name.View(), path);
   EXPECT_EQ(FileContent(path), "");  // emptied again
-  PlotterCommand("PU");
+  PlotterCommand(State.PlotFile, "PU");
   EXPECT_EQ(FileContent(path), "PU");
 }
 
@@ -222,7 +222,7 @@ TEST_F(PlotChannelTest, TheFileDialogueReadsTheNameAsTyped) {
     ChildResult result = RunInChild(
         [&] {
           if (::chdir(dir.Path().c_str()) != 0) ::_exit(90);
-          for (int i = 0; i < c.dialogues; ++i) OpenPlotChannel(kPlotFile);
+          for (int i = 0; i < c.dialogues; ++i) OpenPlotChannel(State.PlotFile, State.PlotFileName, kPlotFile);
           if ((State.PlotFile.fd == STDOUT_FILENO) != c.standard_output) ::_exit(91);
           Write("|");
           Write(State.PlotFileName);
