@@ -5,6 +5,7 @@
 
 #include "platform/console.h"
 #include "platform/sdl_driver.h"
+#include "platform/system_calls.h"
 
 namespace rose {
 
@@ -24,7 +25,7 @@ GraphicsDriver& Started() {
   if (!started) {
     RestoreTerminal();
     static constexpr char kMessage[] = "BGI Error: Graphics not initialized (use InitGraph)\r\n";
-    [[maybe_unused]] ssize_t n = ::write(STDOUT_FILENO, kMessage, sizeof kMessage - 1);
+    sys::RawWriteAll(STDOUT_FILENO, kMessage, sizeof kMessage - 1);
     ::_exit(1);
   }
   return *active_driver;
@@ -91,8 +92,5 @@ void CloseGraph() {
   RestoreTerminal();
 }
 
-bool GraphicsStarted() { return started; }
-
-void ShutdownGraphics() { CloseGraph(); }
 
 }  // namespace rose

@@ -49,9 +49,6 @@ void Line(Int16 x1, Int16 y1, Int16 x2, Int16 y2);
 void OutTextXY(Int16 x, Int16 y, std::string_view text);
 // Graphics off; a second call does nothing.
 void CloseGraph();
-bool GraphicsStarted();
-// Closes graphics on the way out of an error stop.
-void ShutdownGraphics();
 
 // The seam between the library and its drivers.
 class GraphicsDriver {

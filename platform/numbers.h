@@ -23,6 +23,11 @@ using Word = std::uint16_t;
 using Int32 = std::int32_t;
 using Byte = std::uint8_t;
 
+// Two, by which the window's ranges are doubled and the fitting's spare room
+// is halved. Scaling by two changes only the exponent, so both steps are
+// exact and a range or a margin depends on the value it comes from alone.
+inline constexpr Extended kTwo = 2.0L;
+
 // Truncation toward zero to a 32-bit signed integer. A value outside the
 // 32-bit range (or not a number) is an invalid operation: run-time error 207,
 // at the place of the caller.

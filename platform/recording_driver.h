@@ -1,6 +1,6 @@
 // The recording driver: draws nothing and keeps the list of calls made, one
-// line per call, for example "Line(495, 237, 495, 237)". Its mode size can
-// be set, and keys can be scripted to arrive while the program waits.
+// line per call, for example "Line(495, 237, 495, 237)". Its mode size is
+// chosen when it is made, and keys can be scripted to arrive while the program waits.
 #pragma once
 
 #include <deque>
@@ -29,10 +29,6 @@ class RecordingDriver : public GraphicsDriver {
   void WaitEvents(int timeout_ms) override;
   Int16 DriverNumber() const override { return kRecordingDriver; }
 
-  void SetModeSize(Int16 max_x, Int16 max_y) {
-    max_x_ = max_x;
-    max_y_ = max_y;
-  }
   // Each wait delivers the next scripted group of keys to the console.
   void KeysOnWait(std::vector<Byte> keys) { scripted_.push_back(std::move(keys)); }
   int Waits() const { return waits_; }

@@ -5,33 +5,29 @@
 #include <ucontext.h>
 #include <unistd.h>
 
-#include <cstdio>
-
 #include "platform/console.h"
 #include "platform/graph.h"
-
-namespace rose {
+#include "platform/system_calls.h"
 
 extern "C" char __executable_start;
+
+namespace rose {
 
 namespace {
 
 constexpr int kTrappedExceptions = FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID;
 
-void WriteAll(int fd, const char* bytes, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, bytes, size);
-    if (n <= 0) return;  // Nothing more can be said on a console that fails.
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
-}
+// The x87 control word's and MXCSR's exception masks, and MXCSR's flags.
+constexpr std::uint16_t kX87ExceptionMasks = 0x3F;
+constexpr std::uint32_t kSseExceptionMasks = 0x1F80;
+constexpr std::uint32_t kSseExceptionFlags = 0x3F;
 
 [[noreturn]] void Stop(int code, std::uintptr_t address) {
-  ShutdownGraphics();
+  CloseGraph();
   RestoreTerminal();
-  std::string message = RunErrorMessage(code, ExecutableOffset(address));
-  WriteAll(STDOUT_FILENO, message.data(), message.size());
+  const RunErrorText message(code, ExecutableOffset(address));
+  // Nothing more can be said on a console that fails.
+  sys::RawWriteAll(STDOUT_FILENO, message.View().data(), message.View().size());
   ::_exit(code);
 }
 
@@ -48,6 +44,24 @@ int FloatingPointErrorCode(int si_code) {
   }
 }
 
+// The error stop of a floating-point fault.
+//
+// The traps are unmasked only while the program's own code runs: every call
+// into a library is made under FpuTrapsMasked. A SIGFPE is therefore always
+// raised synchronously, by an instruction of our own arithmetic, between two
+// of our own statements and never inside SDL, X11, libpng or the C library.
+// That is why the handler may do what the stop does anywhere else, close
+// the window through SDL included: no library is half-way through a call
+// that it could interrupt.
+//
+// It never returns: returning would run the faulting instruction again. It
+// must never allocate, use stdio or take a lock the program might hold; the
+// message is formatted on the stack and written with write(2).
+//
+// SA_NODEFER leaves SIGFPE unblocked while the handler runs. A synchronous
+// fault that arrives while its signal is blocked kills the process outright,
+// with no message; unblocked, a fault during the teardown enters the
+// handler once more, graphics are closed by then, and the message gets out.
 void OnFloatingPointFault(int, siginfo_t* info, void* context) {
   auto* uc = static_cast<ucontext_t*>(context);
   std::uintptr_t address = static_cast<std::uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]);
@@ -58,25 +72,35 @@ void OnFloatingPointFault(int, siginfo_t* info, void* context) {
   Stop(FloatingPointErrorCode(info->si_code), address);
 }
 
+char HexDigit(unsigned value) { return "0123456789ABCDEF"[value & 0xF]; }
+
 }  // namespace
 
 std::uintptr_t ExecutableOffset(std::uintptr_t address) {
   return address - reinterpret_cast<std::uintptr_t>(&__executable_start);
 }
 
-std::string RunErrorMessage(int code, std::uintptr_t offset) {
-  char text[64];
-  std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.\r\n", code % 1000,
-                static_cast<unsigned>((offset >> 16) & 0xFFFF), static_cast<unsigned>(offset & 0xFFFF));
-  return text;
+RunErrorText::RunErrorText(int code, std::uintptr_t offset) {
+  auto put = [this](std::string_view text) {
+    for (char c : text) bytes_[size_++] = c;
+  };
+  put("Runtime error ");
+  const unsigned number = static_cast<unsigned>(code) % 1000;
+  bytes_[size_++] = static_cast<char>('0' + number / 100);
+  bytes_[size_++] = static_cast<char>('0' + number / 10 % 10);
+  bytes_[size_++] = static_cast<char>('0' + number % 10);
+  put(" at ");
+  for (int shift = 28; shift >= 0; shift -= 4) {
+    bytes_[size_++] = HexDigit(static_cast<unsigned>(offset >> shift));
+    if (shift == 16) bytes_[size_++] = ':';
+  }
+  put(".\r\n");
 }
 
 void RunError(int code) {
   // The return address lies just behind the call; one byte back is inside it.
   Stop(code, reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)) - 1);
 }
-
-void RunErrorAt(int code, std::uintptr_t address) { Stop(code, address); }
 
 void InstallFloatingPointStop() {
   struct sigaction action {};
@@ -88,12 +112,21 @@ void InstallFloatingPointStop() {
   feenableexcept(kTrappedExceptions);
 }
 
-FpuTrapsMasked::FpuTrapsMasked() : enabled_(fedisableexcept(FE_ALL_EXCEPT)) {}
+FpuTrapsMasked::FpuTrapsMasked() {
+  asm volatile("fnstcw %0" : "=m"(x87_control_));
+  asm volatile("stmxcsr %0" : "=m"(sse_control_));
+  const std::uint16_t x87_masked = x87_control_ | kX87ExceptionMasks;
+  const std::uint32_t sse_masked = sse_control_ | kSseExceptionMasks;
+  asm volatile("fldcw %0" : : "m"(x87_masked));
+  asm volatile("ldmxcsr %0" : : "m"(sse_masked));
+}
 
 FpuTrapsMasked::~FpuTrapsMasked() {
-  // A flag left raised would fault at our next x87 instruction once unmasked.
-  feclearexcept(FE_ALL_EXCEPT);
-  if (enabled_ > 0) feenableexcept(enabled_);
+  // A flag left raised would fault at our next instruction once unmasked.
+  asm volatile("fnclex");
+  const std::uint32_t sse_restored = sse_control_ & ~kSseExceptionFlags;
+  asm volatile("ldmxcsr %0" : : "m"(sse_restored));
+  asm volatile("fldcw %0" : : "m"(x87_control_));
 }
 
 }  // namespace rose

@@ -7,8 +7,9 @@
 // that `addr2line -e roseplot 0xXXXXXXXX` names the source line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 namespace rose {
 
@@ -33,11 +34,17 @@ enum RunErrorCode : int {
 // Ends the program with the error stop, naming the caller's call site.
 [[noreturn]] __attribute__((noinline)) void RunError(int code);
 
-// Ends the program with the error stop at a given code address.
-[[noreturn]] void RunErrorAt(int code, std::uintptr_t address);
+// The message of the stop, CR LF included, for a place given as an offset:
+// formatted in place, without the heap, so that a signal handler can use it.
+class RunErrorText {
+ public:
+  RunErrorText(int code, std::uintptr_t offset);
+  std::string_view View() const { return {bytes_, size_}; }
 
-// The message of the stop, CR LF included, for a place given as an offset.
-std::string RunErrorMessage(int code, std::uintptr_t offset);
+ private:
+  char bytes_[40];  // "Runtime error NNN at XXXX:XXXX.\r\n" takes 33
+  std::size_t size_ = 0;
+};
 
 // Offset of a code address from the start of the executable's image.
 std::uintptr_t ExecutableOffset(std::uintptr_t address);
@@ -47,9 +54,12 @@ std::uintptr_t ExecutableOffset(std::uintptr_t address);
 // 207). Library code is called with the traps masked (FpuTrapsMasked).
 void InstallFloatingPointStop();
 
-// Masks the floating-point traps for the lifetime of the guard and restores
-// them afterwards, discarding any flag the guarded code raised. Every call
-// into SDL, X11, libpng or the C library's formatting runs under one.
+// Masks the floating-point traps for the lifetime of the guard, discarding
+// any flag the guarded code raised. Every call into SDL, X11, libpng or the
+// C library's formatting runs under one. The whole control state is saved
+// and put back afterwards (the x87 control word with its precision and
+// rounding, and MXCSR), so that a library which changes either cannot change
+// the program's arithmetic behind its back.
 class FpuTrapsMasked {
  public:
   FpuTrapsMasked();
@@ -58,7 +68,8 @@ class FpuTrapsMasked {
   FpuTrapsMasked& operator=(const FpuTrapsMasked&) = delete;
 
  private:
-  int enabled_;
+  std::uint16_t x87_control_;
+  std::uint32_t sse_control_;
 };
 
 }  // namespace rose

@@ -10,19 +10,15 @@ namespace rose {
 namespace sys {
 
 namespace {
+
 WriteFunction write_function = nullptr;
-}  // namespace
 
-ssize_t Write(int fd, const void* data, std::size_t size) {
-  return write_function != nullptr ? write_function(fd, data, size) : ::write(fd, data, size);
-}
-
-void SetWriteForTesting(WriteFunction f) { write_function = f; }
-
-int WriteAll(int fd, const void* data, std::size_t size) {
+// The one write loop: short writes and EINTR taken up, a full non-blocking
+// fd waited for.
+int WriteAllWith(WriteFunction write, int fd, const void* data, std::size_t size) {
   const char* bytes = static_cast<const char*>(data);
   while (size > 0) {
-    ssize_t n = Write(fd, bytes, size);
+    ssize_t n = write(fd, bytes, size);
     if (n < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK) {
@@ -39,6 +35,22 @@ int WriteAll(int fd, const void* data, std::size_t size) {
     size -= static_cast<std::size_t>(n);
   }
   return 0;
+}
+
+}  // namespace
+
+ssize_t Write(int fd, const void* data, std::size_t size) {
+  return write_function != nullptr ? write_function(fd, data, size) : ::write(fd, data, size);
+}
+
+void SetWriteForTesting(WriteFunction f) { write_function = f; }
+
+int WriteAll(int fd, const void* data, std::size_t size) {
+  return WriteAllWith(Write, fd, data, size);
+}
+
+int RawWriteAll(int fd, const void* data, std::size_t size) {
+  return WriteAllWith(::write, fd, data, size);
 }
 
 }  // namespace sys

@@ -24,6 +24,10 @@ void SetWriteForTesting(WriteFunction f);
 // a write that stores nothing gives ENOSPC.
 int WriteAll(int fd, const void* data, std::size_t size);
 
+// The same with write(2) itself, never a test's stand-in, for the error
+// stops: async-signal-safe, since it calls only write(2) and poll(2).
+int RawWriteAll(int fd, const void* data, std::size_t size);
+
 }  // namespace sys
 
 }  // namespace rose

@@ -8,9 +8,6 @@ namespace rose {
 
 namespace {
 
-// A single-precision 2.0, exact in extended precision.
-constexpr Extended kTwo = 2.0f;
-
 // Which way a device's y grows: the screen's downwards, the plotter's up.
 enum class DeviceY { kDown, kUp };
 

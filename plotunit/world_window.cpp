@@ -11,8 +11,6 @@ constexpr Extended kHeightPerWidth = 7910.0L / 10860.0L;
 // Half the window's height on paper, in centimetres: the window is 19.7 cm
 // high at any scale.
 constexpr Extended kHalfHeightCm = 9.85L;
-// A single-precision 2.0, exact in extended precision.
-constexpr Extended kTwo = 2.0f;
 
 }  // namespace
 

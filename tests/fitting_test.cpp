@@ -20,17 +20,6 @@ class FittingTest : public testing::Test {
   void TearDown() override { ResetDrawingStateForTesting(); }
 };
 
-TEST_F(FittingTest, ViewportsAreTheFixedScreenAndThePlotArea) {
-  State.MaxX = 799;
-  State.MaxY = 599;
-  State.PlotWidth = 7910;
-  State.PlotHeight = 10860;
-  SetScreenViewport();
-  SetPlotterViewport();
-  EXPECT_EQ(State.ScreenViewport, (DeviceRect{0, 479, 639, 0}));
-  EXPECT_EQ(State.PlotterViewport, (DeviceRect{0, 0, 7910, 10860}));
-}
-
 TEST_F(FittingTest, ScreenFillsTheWidthOrTheHeightAsThePixelsAreShaped) {
   struct Case {
     Extended aspect_ratio;

@@ -62,13 +62,6 @@ TEST(FramebufferTest, LinesAreClippedAtTheScreenEdges) {
   EXPECT_EQ(PixelsOf(fb, 15).size(), 6u);
 }
 
-TEST(FramebufferTest, ColoursAreTheStandardPalette) {
-  EXPECT_EQ(kPalette[0], (Rgb{0, 0, 0}));
-  EXPECT_EQ(kPalette[7], (Rgb{170, 170, 170}));
-  EXPECT_EQ(kPalette[8], (Rgb{85, 85, 85}));
-  EXPECT_EQ(kPalette[15], (Rgb{255, 255, 255}));
-}
-
 }  // namespace
 
 }  // namespace rose

@@ -61,6 +61,24 @@ TEST(GeometryFaultsTest, EndTheProgramWithTheirErrorNumber) {
   }
 }
 
+// Each check has a call of the stop of its own, so that the place in the
+// message names the check that failed: the compiler must not fold the calls
+// of one function into one.
+TEST(GeometryFaultsTest, TwoChecksOfOneFittingNameTwoPlaces) {
+  auto place = [](void (*body)()) {
+    ChildResult result = RunInChild([&] {
+      StartPlatform();
+      body();
+    });
+    EXPECT_EQ(result.exit_code, 207);
+    return result.output;
+  };
+  const std::string truncation = place([] { FitScreenWith(2.0L, -1.0e12L); });
+  const std::string sum = place([] { FitScreenWith(2.0L, -52992185.0L); });
+  EXPECT_EQ(WithoutPlace(truncation), WithoutPlace(sum));
+  EXPECT_NE(truncation, sum);
+}
+
 // The traps stay unmasked for the whole run: no step of the geometry may
 // raise one on its ordinary way, in or out of the window.
 TEST(GeometryFaultsTest, OrdinaryDrawingRaisesNone) {

@@ -62,6 +62,10 @@ TEST_F(GraphTest, CallsReachTheSelectedDriverOnlyWhileGraphicsAreOn) {
   EXPECT_EQ(driver.Transcript(),
             "InitGraph\nSetColor(7)\nMoveTo(1, 2)\nLineTo(3, 4)\n"
             "OutTextXY(1, 0, \"a \\\"b\\\"\")\nCloseGraph\n");
+  // Closed, the next drawing call is the graphics error again.
+  ChildResult after = RunInChild([] { LineTo(5, 6); });
+  EXPECT_EQ(after.exit_code, 1);
+  EXPECT_EQ(after.output, "BGI Error: Graphics not initialized (use InitGraph)\r\n");
 }
 
 }  // namespace

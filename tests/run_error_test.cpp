@@ -1,5 +1,6 @@
 #include "platform/run_error.h"
 
+#include <fenv.h>
 #include <gtest/gtest.h>
 
 #include "platform/numbers.h"
@@ -12,8 +13,8 @@ namespace rose {
 namespace {
 
 TEST(RunErrorTest, MessageHasThreeDigitsAPlaceAndCrLf) {
-  EXPECT_EQ(RunErrorMessage(3, 0x0001ABCD), "Runtime error 003 at 0001:ABCD.\r\n");
-  EXPECT_EQ(RunErrorMessage(207, 0x00C0FFEE), "Runtime error 207 at 00C0:FFEE.\r\n");
+  EXPECT_EQ(RunErrorText(3, 0x0001ABCD).View(), "Runtime error 003 at 0001:ABCD.\r\n");
+  EXPECT_EQ(RunErrorText(207, 0x00C0FFEE).View(), "Runtime error 207 at 00C0:FFEE.\r\n");
 }
 
 TEST(RunErrorTest, StopWritesTheMessageAndExitsWithTheNumber) {
@@ -25,6 +26,7 @@ TEST(RunErrorTest, StopWritesTheMessageAndExitsWithTheNumber) {
 // The arithmetic of the program itself, kept out of the compiler's reach.
 volatile Extended zero = 0.0L;
 volatile Extended huge = 1.0e4000L;
+volatile Extended three = 3.0L;
 
 TEST(RunErrorTest, FloatingPointFaultsOfOurCodeAreErrorStops) {
   struct Case {
@@ -45,15 +47,28 @@ TEST(RunErrorTest, FloatingPointFaultsOfOurCodeAreErrorStops) {
   }
 }
 
-TEST(RunErrorTest, LibraryCodeRunsWithTheTrapsMasked) {
+TEST(RunErrorTest, LibraryCodeRunsWithTheTrapsMaskedAndCannotChangeOurArithmetic) {
   ChildResult result = RunInChild([] {
     StartPlatform();
+    std::uint16_t before = 0;
+    asm volatile("fnstcw %0" : "=m"(before));
     {
       FpuTrapsMasked masked;
-      volatile Extended r = 1.0L / zero;  // as a library may do inside its own code
-      if (r != r) ::_exit(3);
+      // As a library may do inside its own code: divide by zero, and switch
+      // the rounding upwards and the x87's precision to 53 bits.
+      volatile Extended r = 1.0L / zero;
+      if (r != __builtin_infl()) ::_exit(3);
+      fesetround(FE_UPWARD);
+      const std::uint16_t double_precision = static_cast<std::uint16_t>((before & ~0x0300) | 0x0200);
+      asm volatile("fldcw %0" : : "m"(double_precision));
     }
-    [[maybe_unused]] volatile Extended fine = 1.0L / 3.0L;  // no flag left behind
+    std::uint16_t after = 0;
+    asm volatile("fnstcw %0" : "=m"(after));
+    if (after != before) ::_exit(4);
+    if (fegetround() != FE_TONEAREST) ::_exit(5);
+    // 1/3 to nearest in 64 bits, and no flag left behind to trap on.
+    volatile Extended third = 1.0L / three;
+    if (third != 0xa.aaaaaaaaaaaaaabp-5L) ::_exit(6);
   });
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.output, "");
