@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "platform/sdl_driver.h"
+#include "tests/support/x11_window.h"
 #include "tests/support/xvfb.h"
 
 using namespace rose;
@@ -55,24 +56,6 @@ pid_t server = -1;  // the virtual display's Xvfb
   std::fprintf(stderr, "whole_run_bench: %s\n", what);
   if (server > 0) ::kill(server, SIGTERM);
   std::exit(1);
-}
-
-std::string Title(Display* display, Window window) {
-  Atom net_wm_name = XInternAtom(display, "_NET_WM_NAME", False);
-  for (Atom property : {net_wm_name, static_cast<Atom>(XA_WM_NAME)}) {
-    Atom type;
-    int format;
-    unsigned long count, remaining;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, property, 0, 256, False, AnyPropertyType, &type,
-                           &format, &count, &remaining, &data) == Success &&
-        data != nullptr) {
-      std::string title(reinterpret_cast<char*>(data), count);
-      XFree(data);
-      if (!title.empty()) return title;
-    }
-  }
-  return {};
 }
 
 // The CPU time that all threads of a process have used, in nanoseconds.
@@ -135,7 +118,7 @@ Run RunOnce(Display* display, const std::string& display_name, const char* binar
     } else if (event.type != PropertyNotify || event.xproperty.window != window) {
       continue;
     }
-    if (window != 0 && Title(display, window) == kWaitingTitle) {
+    if (window != 0 && WindowTitle(display, window) == kWaitingTitle) {
       presented = Clock::now();
       done = true;
     }

@@ -92,5 +92,4 @@ void CloseGraph() {
   RestoreTerminal();
 }
 
-
 }  // namespace rose

@@ -61,12 +61,6 @@ unsigned TerminalModifiers(int parameter) {
   return modifiers;
 }
 
-template <typename Code>
-struct KeyOf {
-  Code code;
-  ExtendedKey key;
-};
-
 // "ESC [ n ~" of VT220, xterm and rxvt.
 constexpr KeyOf<int> kTildeKeys[] = {
     {1, ExtendedKey::kHome}, {2, ExtendedKey::kInsert}, {3, ExtendedKey::kDelete},
@@ -86,19 +80,8 @@ constexpr KeyOf<char> kLetterKeys[] = {
     {'S', ExtendedKey::kF4},
 };
 
-template <typename Code, std::size_t N>
-bool Find(const KeyOf<Code> (&table)[N], Code code, ExtendedKey& key) {
-  for (const KeyOf<Code>& entry : table) {
-    if (entry.code == code) {
-      key = entry.key;
-      return true;
-    }
-  }
-  return false;
-}
-
-bool TildeKey(int number, ExtendedKey& key) { return Find(kTildeKeys, number, key); }
-bool LetterKey(char final, ExtendedKey& key) { return Find(kLetterKeys, final, key); }
+bool TildeKey(int number, ExtendedKey& key) { return FindKey(kTildeKeys, number, key); }
+bool LetterKey(char final, ExtendedKey& key) { return FindKey(kLetterKeys, final, key); }
 
 // The parameters of a control sequence: "n;m", either may be missing.
 void SequenceParameters(std::string_view text, int& number, int& modifiers) {

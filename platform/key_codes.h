@@ -30,6 +30,26 @@ struct KeyCodes {
   friend bool operator==(const KeyCodes&, const KeyCodes&) = default;
 };
 
+// One entry of a table that names the extended key of a code: a terminal's
+// sequence number or letter, a window key code.
+template <typename Code>
+struct KeyOf {
+  Code code;
+  ExtendedKey key;
+};
+
+// The key that table gives code, if it has one.
+template <typename Code, std::size_t N>
+constexpr bool FindKey(const KeyOf<Code> (&table)[N], Code code, ExtendedKey& key) {
+  for (const KeyOf<Code>& entry : table) {
+    if (entry.code == code) {
+      key = entry.key;
+      return true;
+    }
+  }
+  return false;
+}
+
 KeyCodes CharacterKey(Byte code);
 KeyCodes ExtendedKeyCodes(ExtendedKey key, unsigned modifiers);
 

@@ -1,6 +1,5 @@
 #include "platform/recording_driver.h"
 
-
 #include "platform/console.h"
 
 namespace rose {
@@ -40,7 +39,8 @@ void RecordingDriver::Line(Int16 x1, Int16 y1, Int16 x2, Int16 y2) {
   calls_.push_back(Call("Line", {x1, y1, x2, y2}));
 }
 void RecordingDriver::OutTextXY(Int16 x, Int16 y, std::string_view text) {
-  calls_.push_back("OutTextXY(" + std::to_string(x) + ", " + std::to_string(y) + ", " + Quoted(text) + ")");
+  calls_.push_back("OutTextXY(" + std::to_string(x) + ", " + std::to_string(y) + ", " +
+                   Quoted(text) + ")");
 }
 void RecordingDriver::Close() { calls_.push_back("CloseGraph"); }
 

@@ -32,10 +32,7 @@ unsigned Modifiers(std::uint16_t sdl_modifiers) {
   return modifiers;
 }
 
-struct WindowKey {
-  SDL_Keycode keycode;
-  ExtendedKey key;
-};
+using WindowKey = KeyOf<SDL_Keycode>;
 
 // The grey keys and the function keys.
 constexpr WindowKey kExtendedKeys[] = {
@@ -62,19 +59,8 @@ constexpr WindowKey kKeypadKeys[] = {
     {SDLK_KP_0, ExtendedKey::kInsert}, {SDLK_KP_PERIOD, ExtendedKey::kDelete},
 };
 
-template <std::size_t N>
-bool Find(const WindowKey (&table)[N], SDL_Keycode keycode, ExtendedKey& key) {
-  for (const WindowKey& entry : table) {
-    if (entry.keycode == keycode) {
-      key = entry.key;
-      return true;
-    }
-  }
-  return false;
-}
-
 bool ExtendedKeyOf(SDL_Keycode keycode, bool num_lock, ExtendedKey& key) {
-  return Find(kExtendedKeys, keycode, key) || (!num_lock && Find(kKeypadKeys, keycode, key));
+  return FindKey(kExtendedKeys, keycode, key) || (!num_lock && FindKey(kKeypadKeys, keycode, key));
 }
 
 class SdlDriver : public FramebufferDriver {

@@ -43,8 +43,8 @@ struct Paper {
   Int16 portrait_width, portrait_height;
 };
 constexpr Paper kPapers[] = {
-    {4, 10860, 7910, 7910, 10860},   // A4
-    {3, 10870, 15970, 15970, 10870}, // A3
+    {4, 10860, 7910, 7910, 10860},    // A4
+    {3, 10870, 15970, 15970, 10870},  // A3
 };
 constexpr Int16 kA4 = 4;
 constexpr Byte kLandscape = 0;
@@ -123,7 +123,7 @@ void PlotterSetup(const PlotChannel& channel, bool plotter_on, Byte orientation,
 }
 
 void PlotterEnd(const PlotChannel& channel) {
-  PlotterCommand(channel, "SP0;");        // no pen selected
+  PlotterCommand(channel, "SP0;");  // no pen selected
   PlotterCommand(channel, kPrinterReset);
 }
 

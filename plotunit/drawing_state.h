@@ -16,27 +16,27 @@
 namespace rose {
 
 struct DrawingState {
-  Int16 PaperFormat;     // plotter paper size code: 4 = A4, 3 = A3
-  Int16 PenNumber;       // current pen: screen colour and plotter pen
-  bool PlotterOn;        // HP-GL/2 commands are written beside the screen
-  Byte Orientation;      // 0 = landscape ("RO90"), 1 = portrait
-  PlotChannel PlotFile;  // the plot channel
-  ShortString<255> PlotFileName;  // the plot file's name as typed
-  Int16 GraphDriver;     // graphics driver number
-  Int16 GraphMode;       // graphics mode number
-  ShortString<255> BgiPath;  // where the graphics library looks for drivers
-  Extended CmPerUnit;    // centimetres on paper per world unit
-  Extended AspectRatio;  // a screen pixel's width over its height
-  DeviceRect ScreenViewport;  // screen area the picture may use
-  DeviceRect ScreenArea;      // part of it that the fitted window covers
-  Int16 MaxX;            // largest screen x of the graphics mode
-  Int16 MaxY;            // largest screen y of the graphics mode
-  Extended ScreenOriginX, ScreenOriginY;  // screen position of world (0, 0)
-  Extended ScreenScaleX, ScreenScaleY;    // pixels per world unit
-  DeviceRect PlotterViewport;  // plot area the picture may use
-  DeviceRect PlotterArea;      // part of it that the fitted window covers
-  Int16 PlotWidth;       // plotter x extent in plotter units
-  Int16 PlotHeight;      // plotter y extent in plotter units
+  Int16 PaperFormat;                        // plotter paper size code: 4 = A4, 3 = A3
+  Int16 PenNumber;                          // current pen: screen colour and plotter pen
+  bool PlotterOn;                           // HP-GL/2 commands are written beside the screen
+  Byte Orientation;                         // 0 = landscape ("RO90"), 1 = portrait
+  PlotChannel PlotFile;                     // the plot channel
+  ShortString<255> PlotFileName;            // the plot file's name as typed
+  Int16 GraphDriver;                        // graphics driver number
+  Int16 GraphMode;                          // graphics mode number
+  ShortString<255> BgiPath;                 // where the graphics library looks for drivers
+  Extended CmPerUnit;                       // centimetres on paper per world unit
+  Extended AspectRatio;                     // a screen pixel's width over its height
+  DeviceRect ScreenViewport;                // screen area the picture may use
+  DeviceRect ScreenArea;                    // part of it that the fitted window covers
+  Int16 MaxX;                               // largest screen x of the graphics mode
+  Int16 MaxY;                               // largest screen y of the graphics mode
+  Extended ScreenOriginX, ScreenOriginY;    // screen position of world (0, 0)
+  Extended ScreenScaleX, ScreenScaleY;      // pixels per world unit
+  DeviceRect PlotterViewport;               // plot area the picture may use
+  DeviceRect PlotterArea;                   // part of it that the fitted window covers
+  Int16 PlotWidth;                          // plotter x extent in plotter units
+  Int16 PlotHeight;                         // plotter y extent in plotter units
   Extended PlotterOriginX, PlotterOriginY;  // plotter position of world (0, 0)
   Extended PlotterScaleX, PlotterScaleY;    // plotter units per world unit
   // XMin, YMin, XMax, YMax: the world window, one WorldRect in this order.

@@ -23,7 +23,8 @@ void WorldRectangle(WorldRect r, Int16 colour) {
   WorldToDevice({r.xmax, r.ymax}, screen_ur, plotter_ur);
   ScreenRectangle({screen_ll.x, screen_ll.y, screen_ur.x, screen_ur.y}, colour);
   if (State.PlotterOn) {
-    PlotterRectangle(State.PlotFile, {plotter_ll.x, plotter_ll.y, plotter_ur.x, plotter_ur.y}, colour);
+    PlotterRectangle(State.PlotFile, {plotter_ll.x, plotter_ll.y, plotter_ur.x, plotter_ur.y},
+                     colour);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/recording_driver.h"
 #include "tests/support/child_process.h"
+#include "tests/support/program_texts.h"
 
 namespace rose {
 
@@ -37,7 +38,7 @@ TEST_F(GraphTest, WithoutAnAdapterTheFirstDrawingCallIsTheGraphicsError) {
     ::_exit(0);
   });
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.output, "BGI Error: Graphics not initialized (use InitGraph)\r\n");
+  EXPECT_EQ(result.output, kGraphicsError);
 }
 
 TEST_F(GraphTest, CallsReachTheSelectedDriverOnlyWhileGraphicsAreOn) {
@@ -65,7 +66,7 @@ TEST_F(GraphTest, CallsReachTheSelectedDriverOnlyWhileGraphicsAreOn) {
   // Closed, the next drawing call is the graphics error again.
   ChildResult after = RunInChild([] { LineTo(5, 6); });
   EXPECT_EQ(after.exit_code, 1);
-  EXPECT_EQ(after.output, "BGI Error: Graphics not initialized (use InitGraph)\r\n");
+  EXPECT_EQ(after.output, kGraphicsError);
 }
 
 }  // namespace

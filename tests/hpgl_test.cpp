@@ -127,15 +127,9 @@ TEST_F(HpglTest, EachUnitIsComposedInFullAndWrittenOnce) {
        },
        {std::string("LB a;\x03\0\x03;", 9)}},
       {"label of the longest line",
-       [this] {
-         PlotterLabel(channel, std::string(81, 'x'));
-       },
+       [this] { PlotterLabel(channel, std::string(81, 'x')); },
        {"LB" + std::string(80, 'x') + "\x03;"}},
-      {"end sequence",
-       [this] {
-         PlotterEnd(channel);
-       },
-       {"SP0;", "\033E"}},
+      {"end sequence", [this] { PlotterEnd(channel); }, {"SP0;", "\033E"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -2,26 +2,17 @@
 // call, against a reviewed golden transcript.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "platform/recording_driver.h"
 #include "plotunit/drawing_state.h"
 #include "program/rose_program.h"
 #include "tests/support/recorded_screen.h"
+#include "tests/support/temp_dir.h"
 
 namespace rose {
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 using PictureTest = RecordedScreenTest;
 
@@ -29,11 +20,10 @@ TEST_F(PictureTest, WholeRunDrawsTheReviewedPicture) {
   driver.KeysOnWait({' '});
   RunRosePlot();
   const std::string golden_path = ROSEPLOT_TEST_DATA "/screen_calls.txt";
-  const std::string golden = ReadFile(golden_path);
-  if (golden != driver.Transcript()) {
-    std::ofstream(golden_path + ".actual") << driver.Transcript();
-  }
-  EXPECT_EQ(driver.Transcript(), golden) << "the calls made are in " << golden_path << ".actual";
+  const std::string golden = FileContent(golden_path);
+  const std::string actual = ROSEPLOT_TEST_OUTPUT "/screen_calls-ACTUAL.txt";
+  if (golden != driver.Transcript()) WriteFile(actual, driver.Transcript());
+  EXPECT_EQ(driver.Transcript(), golden) << "the calls made are in " << actual;
 }
 
 }  // namespace

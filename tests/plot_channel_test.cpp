@@ -12,6 +12,7 @@
 #include "plotter/hpgl.h"
 #include "plotunit/drawing_state.h"
 #include "tests/support/child_process.h"
+#include "tests/support/program_texts.h"
 #include "tests/support/stop_message.h"
 #include "tests/support/temp_dir.h"
 
@@ -168,7 +169,8 @@ TEST_F(PlotChannelTest, AChannelNeverBoundOrNeverOpenedStops) {
     int exit_code;
   };
   const Case cases[] = {
-      {"another kind on the first call", [] { OpenPlotChannel(State.PlotFile, State.PlotFileName, 7); }, 102},
+      {"another kind on the first call",
+       [] { OpenPlotChannel(State.PlotFile, State.PlotFileName, 7); }, 102},
       {"a unit before any opening", [] { PlotterCommand(State.PlotFile, "PU"); }, 103},
   };
   for (const Case& c : cases) {
@@ -193,9 +195,7 @@ TEST_F(PlotChannelTest, AnotherKindOpensTheBoundNameAgain) {
 }
 
 TEST_F(PlotChannelTest, TheFileDialogueReadsTheNameAsTyped) {
-  const std::string prompt =
-      "\r\n\r\n Geben Sie Pfad und Name mit Erweiterung der Plotdatei ein:\r\n"
-      " z.B.: A:\\logar1.dat:   ";
+  const std::string& prompt = kPlotFilePrompt;
   struct Case {
     const char* what;
     std::string typed;
@@ -222,7 +222,8 @@ TEST_F(PlotChannelTest, TheFileDialogueReadsTheNameAsTyped) {
     ChildResult result = RunInChild(
         [&] {
           if (::chdir(dir.Path().c_str()) != 0) ::_exit(90);
-          for (int i = 0; i < c.dialogues; ++i) OpenPlotChannel(State.PlotFile, State.PlotFileName, kPlotFile);
+          for (int i = 0; i < c.dialogues; ++i)
+            OpenPlotChannel(State.PlotFile, State.PlotFileName, kPlotFile);
           if ((State.PlotFile.fd == STDOUT_FILENO) != c.standard_output) ::_exit(91);
           Write("|");
           Write(State.PlotFileName);

@@ -9,13 +9,13 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/sdl_driver.h"
 #include "tests/support/background_program.h"
 #include "tests/support/child_process.h"
+#include "tests/support/program_texts.h"
 #include "tests/support/rgb_image.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/virtual_display.h"
 #include "tests/support/write_trace.h"
 
@@ -28,13 +28,6 @@ using std::chrono::milliseconds;
 constexpr milliseconds kPatience(10000);
 // In the sanitize build: the leak check cannot run under the tracer.
 constexpr char kNoLeakCheck[] = "ASAN_OPTIONS=detect_leaks=0";
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // Whether strace can trace here: a machine may forbid ptrace.
 bool CanTrace() { return RunProgram(TracedCommand({"/bin/true"}, "/dev/null")).exit_code == 0; }
@@ -64,7 +57,7 @@ class PlotPictureTest : public testing::Test {
     ASSERT_TRUE(program.WaitForExit(kPatience));
     exit_code = program.ExitCode();
     output = program.Output();
-    plot = ReadFile(dir / "rose.hgl");
+    plot = FileContent(dir / "rose.hgl");
     if (!traced) return;
     std::optional<std::vector<TracedWrite>> log_writes = ReadTraceLog(log);
     ASSERT_TRUE(log_writes.has_value()) << "strace did not trace the run to its end";
@@ -89,9 +82,7 @@ std::vector<TracedWrite> PlotPictureTest::writes;
 
 TEST_F(PlotPictureTest, TheRunAsksForTheFileAndEndsNormally) {
   EXPECT_EQ(exit_code, 0);
-  EXPECT_EQ(output,
-            "\r\n\r\n Geben Sie Pfad und Name mit Erweiterung der Plotdatei ein:\r\n"
-            " z.B.: A:\\logar1.dat:   ");
+  EXPECT_EQ(output, kPlotFilePrompt);
 }
 
 TEST_F(PlotPictureTest, ThePlotFileIsTheReviewedStream) {
@@ -115,10 +106,10 @@ TEST_F(PlotPictureTest, ThePlotFileIsTheReviewedStream) {
   EXPECT_EQ(plot.substr(plot.size() - end.size()), end);
 
   const std::string golden_path = ROSEPLOT_TEST_DATA "/rose_plot.hgl";
-  const std::string golden = ReadFile(golden_path);
-  if (plot != golden) std::ofstream(golden_path + ".actual", std::ios::binary) << plot;
-  EXPECT_TRUE(plot == golden) << "the plot differs from " << golden_path << "; it is in "
-                              << golden_path << ".actual";
+  const std::string golden = FileContent(golden_path);
+  const std::string actual = ROSEPLOT_TEST_OUTPUT "/rose_plot-ACTUAL.hgl";
+  if (plot != golden) WriteFile(actual, plot);
+  EXPECT_TRUE(plot == golden) << "the plot differs from " << golden_path << "; it is in " << actual;
 }
 
 TEST_F(PlotPictureTest, EachUnitLeavesTheProgramAsOneWrite) {

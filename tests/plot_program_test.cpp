@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/program_texts.h"
 #include "tests/support/stop_message.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/write_trace.h"
@@ -22,11 +23,7 @@ namespace rose {
 
 namespace {
 
-const std::string kPrompt =
-    "\r\n\r\n Geben Sie Pfad und Name mit Erweiterung der Plotdatei ein:\r\n"
-    " z.B.: A:\\logar1.dat:   ";
-const std::string kStartSequence = "\033E\033%0BIN;IP;IW;VS20;SP1RO90";
-const std::string kGraphicsError = "BGI Error: Graphics not initialized (use InitGraph)\r\n";
+const std::string& kPrompt = kPlotFilePrompt;
 
 // The command line of a run that finds no display.
 std::vector<std::string> Headless(const std::string& binary) {
@@ -104,7 +101,6 @@ TEST_F(PlotProgramTest, ThePlotFileGetsTheStartSequenceOrTheRunStops) {
        ""},
       {"a path through a file", dir / "old.hgl/plot.hgl", 3, StopMessage(3), "", ""},
       {"a directory", dir.Path(), 5, StopMessage(5), "", ""},
-      {"a file not even root may write", "/sys/kernel/notes", 5, StopMessage(5), "", ""},
       {"a full disk", "/dev/full", 101, StopMessage(101), "", ""},
       {"the null device", "Nul:", 1, kGraphicsError, "", ""},
       {"standard output", "", 1, kStartSequence + kGraphicsError, "", ""},

@@ -1,8 +1,8 @@
 // The picture shown at the top of the README is the program's own: the
 // capture driver's rendering of a run must equal the committed PNG pixel for
-// pixel. When it does not, the new rendering is written beside it as
-// roseplot-ACTUAL.png to be looked at; the committed picture is replaced by
-// hand only after that look.
+// pixel. When it does not, the new rendering is written into the build tree
+// as roseplot-ACTUAL.png to be looked at; the committed picture is replaced
+// by hand only after that look.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -16,7 +16,7 @@ namespace {
 
 TEST(ReadmePictureTest, CommittedPictureIsTheCaptureOfARun) {
   const std::string committed = ROSEPLOT_SOURCE_DIR "/docs/roseplot.png";
-  const std::string actual = ROSEPLOT_SOURCE_DIR "/docs/roseplot-ACTUAL.png";
+  const std::string actual = ROSEPLOT_TEST_OUTPUT "/roseplot-ACTUAL.png";
   ::unlink(actual.c_str());
   const std::string rendered = testing::TempDir() + "readme-" + std::to_string(::getpid()) + ".png";
   ChildResult capture = RunProgram({CAPTURE_PICTURE, rendered});

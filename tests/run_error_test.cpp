@@ -59,7 +59,8 @@ TEST(RunErrorTest, LibraryCodeRunsWithTheTrapsMaskedAndCannotChangeOurArithmetic
       volatile Extended r = 1.0L / zero;
       if (r != __builtin_infl()) ::_exit(3);
       fesetround(FE_UPWARD);
-      const std::uint16_t double_precision = static_cast<std::uint16_t>((before & ~0x0300) | 0x0200);
+      const std::uint16_t double_precision =
+          static_cast<std::uint16_t>((before & ~0x0300) | 0x0200);
       asm volatile("fldcw %0" : : "m"(double_precision));
     }
     std::uint16_t after = 0;

@@ -17,6 +17,7 @@
 #include "plotunit/graphics_start.h"
 #include "tests/support/background_program.h"
 #include "tests/support/child_process.h"
+#include "tests/support/program_texts.h"
 #include "tests/support/rgb_image.h"
 #include "tests/support/terminal.h"
 #include "tests/support/virtual_display.h"
@@ -29,7 +30,7 @@ using std::chrono::milliseconds;
 constexpr milliseconds kPatience(10000);
 // In the sanitize build: what the libraries under the window keep to the end.
 constexpr char kLeakSuppressions[] =
-    "LSAN_OPTIONS=suppressions=" ROSEPLOT_SOURCE_DIR "/tests/lsan.supp";
+    "LSAN_OPTIONS=suppressions='" ROSEPLOT_SOURCE_DIR "/tests/lsan.supp'";
 
 class WindowTest : public testing::Test {
  protected:
@@ -214,7 +215,7 @@ TEST(NoDisplayTest, WithoutADisplayTheProgramEndsWithTheGraphicsError) {
                             Input::kEndOfFile);
   ASSERT_TRUE(program.WaitForExit(kPatience));
   EXPECT_EQ(program.ExitCode(), 1);
-  EXPECT_EQ(program.Output(), "BGI Error: Graphics not initialized (use InitGraph)\r\n");
+  EXPECT_EQ(program.Output(), kGraphicsError);
 }
 
 }  // namespace

@@ -31,17 +31,24 @@ std::string TextProperty(Display* display, Window window, Atom property) {
   return text;
 }
 
+}  // namespace
+
+std::string WindowTitle(Display* display, unsigned long window) {
+  std::string title = TextProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False));
+  return title.empty() ? TextProperty(display, window, XA_WM_NAME) : title;
+}
+
+namespace {
+
 Window FindTitled(Display* display, Window parent, std::string_view title) {
   Window root_return = 0;
   Window parent_return = 0;
   Window* children = nullptr;
   unsigned int count = 0;
   if (!XQueryTree(display, parent, &root_return, &parent_return, &children, &count)) return 0;
-  Atom net_wm_name = XInternAtom(display, "_NET_WM_NAME", False);
   Window found = 0;
   for (unsigned int i = 0; i < count && found == 0; ++i) {
-    if (TextProperty(display, children[i], net_wm_name) == title ||
-        TextProperty(display, children[i], XA_WM_NAME) == title) {
+    if (WindowTitle(display, children[i]) == title) {
       found = children[i];
     } else {
       found = FindTitled(display, children[i], title);

@@ -13,6 +13,9 @@ struct _XDisplay;
 
 namespace rose {
 
+// A window's title: its _NET_WM_NAME, else its WM_NAME; empty if it has none.
+std::string WindowTitle(_XDisplay* display, unsigned long window);
+
 class X11Screen {
  public:
   // Connects to the display with that name (":N").
