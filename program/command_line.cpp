@@ -1,0 +1,286 @@
+#include "program/command_line.h"
+
+#include <getopt.h>
+#include <locale.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "platform/run_error.h"
+
+#ifndef ROSEPLOT_VERSION
+#error "ROSEPLOT_VERSION must be defined by the build"
+#endif
+
+namespace rose {
+namespace {
+
+// Codes of the long options, beyond every character getopt may return.
+enum OptionCode : int {
+  kHelpOption = 256,
+  kVersionOption,
+  kCmPerUnitOption,
+  kXMinOption,
+  kYMinOption,
+  kPlotOption,
+  kPortraitOption,
+  kPngOption,
+  kScaleOption,
+};
+
+constexpr option kOptions[] = {
+    {"help", no_argument, nullptr, kHelpOption},
+    {"version", no_argument, nullptr, kVersionOption},
+    {"cm-per-unit", required_argument, nullptr, kCmPerUnitOption},
+    {"xmin", required_argument, nullptr, kXMinOption},
+    {"ymin", required_argument, nullptr, kYMinOption},
+    {"plot", required_argument, nullptr, kPlotOption},
+    {"portrait", no_argument, nullptr, kPortraitOption},
+    {"png", required_argument, nullptr, kPngOption},
+    {"scale", required_argument, nullptr, kScaleOption},
+    {nullptr, 0, nullptr, 0},
+};
+
+// "--name" of an option code.
+std::string OptionName(int code) {
+  for (const option& o : kOptions) {
+    if (o.name != nullptr && o.val == code) return std::string("--") + o.name;
+  }
+  return "--?";
+}
+
+// text in single quotes, for a message of one line: control characters are
+// written as escapes.
+std::string Quoted(std::string_view text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      quoted += escape;
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+// The message of a long option getopt could not match: unknown, or a prefix
+// of more than one option.
+std::string UnmatchedLongOption(std::string_view argument) {
+  std::string_view name = argument.substr(2);
+  name = name.substr(0, name.find('='));
+  std::string possibilities;
+  int matches = 0;
+  for (const option& o : kOptions) {
+    if (o.name != nullptr && std::string_view(o.name).starts_with(name)) {
+      possibilities += " '--" + std::string(o.name) + "'";
+      ++matches;
+    }
+  }
+  if (matches > 1) {
+    return "option " + Quoted(argument.substr(0, 2 + name.size())) +
+           " is ambiguous; possibilities:" + possibilities;
+  }
+  return "unrecognized option " + Quoted(argument);
+}
+
+// A whole number from 1 to 8, digits only.
+bool ParseScale(std::string_view text, int& scale) {
+  if (text.empty()) return false;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+    if (value > 8) return false;
+  }
+  if (value < 1) return false;
+  scale = value;
+  return true;
+}
+
+// Whether text has the form -?digits(.digits)?([eE][+-]?digits)?, and
+// whether a digit before the exponent is not zero.
+bool IsDecimalText(std::string_view text, bool& nonzero) {
+  std::size_t at = 0;
+  auto digits = [&] {
+    const std::size_t start = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+    return at > start;
+  };
+  if (at < text.size() && text[at] == '-') ++at;
+  const std::size_t mantissa = at;
+  if (!digits()) return false;
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    if (!digits()) return false;
+  }
+  nonzero = text.substr(mantissa, at - mantissa).find_first_of("123456789") != text.npos;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    if (!digits()) return false;
+  }
+  return at == text.size();
+}
+
+// The message for a decimal option's value, empty when it is good.
+std::string ReadDecimalOption(int code, std::string_view text, DecimalOption& setting) {
+  long double value;
+  if (!ParseDecimalSetting(text, value)) {
+    bool nonzero;
+    const char* what = IsDecimalText(text, nonzero) ? " is beyond the range of an extended real"
+                                                    : " is not a decimal number";
+    return OptionName(code) + ": " + Quoted(text) + what;
+  }
+  if (code == kCmPerUnitOption && !(value > 0.0L)) {
+    return OptionName(code) + ": " + Quoted(text) + " is not greater than zero";
+  }
+  setting = {true, value};
+  return {};
+}
+
+}  // namespace
+
+bool ParseDecimalSetting(std::string_view text, long double& value) {
+  bool nonzero;
+  if (!IsDecimalText(text, nonzero)) return false;
+  // The C library's conversion is correctly rounded. It is kept from the
+  // program's floating-point traps (an overflow raises one on the way) and
+  // from the locale's decimal point.
+  static const locale_t c_locale = ::newlocale(LC_NUMERIC_MASK, "C", locale_t{});
+  const std::string terminated(text);
+  long double result;
+  {
+    FpuTrapsMasked masked;
+    result = ::strtold_l(terminated.c_str(), nullptr, c_locale);
+  }
+  if (std::isinf(result)) return false;
+  if (result == 0.0L && nonzero) return false;
+  value = result;
+  return true;
+}
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
+  ParsedCommandLine parsed;
+  CommandLine& options = parsed.options;
+  // getopt may reorder what it is given; it is given a copy.
+  std::vector<char*> arguments;
+  std::vector<std::string> storage(argv, argv + argc);
+  for (std::string& s : storage) arguments.push_back(s.data());
+  arguments.push_back(nullptr);
+
+  // "-": operands come back in order, as code 1; ":": a missing value is
+  // told apart from an unknown option. getopt itself prints nothing, and
+  // starts afresh with optind 0.
+  opterr = 0;
+  optind = 0;
+  auto fail = [&](std::string message) {
+    parsed.error = std::move(message);
+    return parsed;
+  };
+  for (;;) {
+    const int code = ::getopt_long(argc, arguments.data(), "-:", kOptions, nullptr);
+    if (code == -1) break;
+    const std::string_view value = optarg != nullptr ? optarg : "";
+    switch (code) {
+      case kHelpOption:
+        options.help = true;
+        return parsed;
+      case kVersionOption:
+        options.version = true;
+        return parsed;
+      case kCmPerUnitOption:
+      case kXMinOption:
+      case kYMinOption: {
+        DecimalOption& setting = code == kCmPerUnitOption ? options.cm_per_unit
+                                 : code == kXMinOption    ? options.xmin
+                                                          : options.ymin;
+        std::string message = ReadDecimalOption(code, value, setting);
+        if (!message.empty()) return fail(std::move(message));
+        break;
+      }
+      case kPlotOption:
+        if (value.empty()) return fail("--plot: the name is empty");
+        if (value.size() > kMaxPlotNameLength) {
+          return fail("--plot: " + Quoted(value) + " is longer than " +
+                      std::to_string(kMaxPlotNameLength) + " characters");
+        }
+        options.plot = value == "-" ? std::string("CON") : std::string(value);
+        break;
+      case kPortraitOption:
+        options.portrait = true;
+        break;
+      case kPngOption:
+        if (value.empty()) return fail("--png: the file name is empty");
+        options.png = std::string(value);
+        break;
+      case kScaleOption:
+        if (!ParseScale(value, options.scale)) {
+          return fail("--scale: " + Quoted(value) + " is not a whole number from 1 to 8");
+        }
+        break;
+      case 1:
+        return fail("extra operand " + Quoted(value));
+      case ':':
+        return fail("option '" + OptionName(optopt) + "' requires an argument");
+      default:  // '?'
+        if (optopt >= kHelpOption) {
+          return fail("option '" + OptionName(optopt) + "' doesn't allow an argument");
+        }
+        if (optopt != 0) {
+          return fail("invalid option -- " + Quoted(std::string(1, static_cast<char>(optopt))));
+        }
+        return fail(UnmatchedLongOption(storage[optind - 1]));
+    }
+  }
+  if (optind < argc) return fail("extra operand " + Quoted(storage[optind]));
+  return parsed;
+}
+
+std::string UsageText() {
+  return "Usage: roseplot [OPTION]...\n"
+         "Draw the rose curve R = 3.5 cos(7t) with frame, axes, ticks and legend in a\n"
+         "640 x 480 window, and with --plot also as HP-GL/2 for a plotter.\n"
+         "\n"
+         "      --cm-per-unit=X  centimetres on paper per world unit, X > 0 "
+         "(default " ROSEPLOT_DEFAULT_CM_PER_UNIT
+         ")\n"
+         "      --xmin=X         left edge of the world window (default " ROSEPLOT_DEFAULT_XMIN
+         ")\n"
+         "      --ymin=Y         bottom edge of the world window (default " ROSEPLOT_DEFAULT_YMIN
+         ")\n"
+         "      --plot=NAME      plotter output on, to NAME: a file, LPT1 to LPT3, PRN,\n"
+         "                         COM1 to COM4, AUX, NUL, CON, or - (standard output)\n"
+         "      --portrait       plot in portrait orientation\n"
+         "      --png=FILE       draw without a window and write the picture to FILE\n"
+         "      --scale=N        enlarge the PNG N times, N from 1 to 8 (default 1)\n"
+         "      --help           display this help and exit\n"
+         "      --version        output version information and exit\n"
+         "\n"
+         "Exit status: 0 a normal run, 1 graphics cannot start, 2 bad arguments,\n"
+         "130 interrupted; any other a run-time error of that number (see roseplot(1)).\n";
+}
+
+std::string VersionText() { return "roseplot " ROSEPLOT_VERSION "\n"; }
+
+CommandLine CommandLineOrExit(int argc, const char* const* argv) {
+  ParsedCommandLine parsed = ParseCommandLine(argc, argv);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "roseplot: %s\nTry 'roseplot --help'.\n", parsed.error.c_str());
+    std::exit(kBadArgumentsExit);
+  }
+  if (parsed.options.help || parsed.options.version) {
+    const std::string text = parsed.options.help ? UsageText() : VersionText();
+    std::fputs(text.c_str(), stdout);
+    std::exit(0);
+  }
+  return parsed.options;
+}
+
+}  // namespace rose

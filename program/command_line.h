@@ -1,0 +1,74 @@
+// The program's command line, GNU style: long options only, each value
+// given as "--option=value" or as the next argument.
+//
+// Without arguments the program runs with its built-in settings. Reading the
+// command line is a pure function (ParseCommandLine) that either gives the
+// options or the message naming the first bad argument; CommandLineOrExit
+// is the thin layer that prints help, version or that message and ends the
+// program.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rose {
+
+// A decimal setting of the command line: given or not, and its value, the
+// nearest extended real to the decimal as written.
+struct DecimalOption {
+  bool given = false;
+  long double value = 0.0L;
+};
+
+struct CommandLine {
+  bool help = false;          // --help: the usage text, nothing else
+  bool version = false;       // --version: the version line, nothing else
+  DecimalOption cm_per_unit;  // --cm-per-unit: greater than zero
+  DecimalOption xmin;         // --xmin
+  DecimalOption ymin;         // --ymin
+  // --plot: plotter output on, the plot channel bound to this name. "-" on
+  // the command line is the standard output and is kept here as "CON".
+  std::optional<std::string> plot;
+  bool portrait = false;           // --portrait
+  std::optional<std::string> png;  // --png: no window, the picture as a PNG file
+  int scale = 1;                   // --scale: 1 to 8, whole pixels per pixel of the PNG
+};
+
+// The outcome of reading the command line: the options, or (when error is
+// not empty) the message that names the bad argument, without the
+// program's name in front.
+struct ParsedCommandLine {
+  CommandLine options;
+  std::string error;
+};
+
+// The longest plot channel name the program keeps.
+constexpr std::size_t kMaxPlotNameLength = 79;
+
+// Reads argv[1] to argv[argc - 1] in order. --help and --version end the
+// reading where they stand; so does the first bad argument. argv is not
+// changed. The getopt state is reset on every call.
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// Text of the form -?digits(.digits)?([eE][+-]?digits)? to the nearest
+// extended real. False for any other text and for a value beyond the
+// extended range: one whose magnitude rounds to infinity, or a value other
+// than zero that rounds to zero.
+bool ParseDecimalSetting(std::string_view text, long double& value);
+
+// The text of --help and of --version, each ending with a newline.
+std::string UsageText();
+std::string VersionText();
+
+// Reads the command line. --help and --version write their text to the
+// standard output and exit with 0; a bad argument writes
+// "roseplot: <message>" and "Try 'roseplot --help'." to the standard error
+// and exits with 2. Otherwise gives the options.
+CommandLine CommandLineOrExit(int argc, const char* const* argv);
+
+// The exit code of a bad command line.
+constexpr int kBadArgumentsExit = 2;
+
+}  // namespace rose

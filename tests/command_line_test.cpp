@@ -1,0 +1,359 @@
+#include "program/command_line.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/run_error.h"
+
+namespace rose {
+namespace {
+
+// The command line "roseplot" followed by arguments.
+ParsedCommandLine Parse(const std::vector<std::string>& arguments) {
+  std::vector<const char*> argv = {"roseplot"};
+  for (const std::string& a : arguments) argv.push_back(a.c_str());
+  argv.push_back(nullptr);
+  return ParseCommandLine(static_cast<int>(argv.size()) - 1, argv.data());
+}
+
+std::string Joined(const std::vector<std::string>& arguments) {
+  std::string joined;
+  for (const std::string& a : arguments) joined += (joined.empty() ? "" : " ") + a;
+  return joined;
+}
+
+// How a child that ran body ended, with what it wrote to each channel.
+struct Ended {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadAll(std::FILE* file) {
+  std::rewind(file);
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+  std::fclose(file);
+  return text;
+}
+
+Ended RunInChild(const std::function<void()>& body) {
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(::fileno(out), STDOUT_FILENO);
+    ::dup2(::fileno(err), STDERR_FILENO);
+    body();
+    std::fflush(nullptr);
+    ::_exit(0);
+  }
+  Ended ended;
+  int status = 0;
+  if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+    ended.exit_code = WEXITSTATUS(status);
+  }
+  ended.out = ReadAll(out);
+  ended.err = ReadAll(err);
+  return ended;
+}
+
+// The program's whole handling of a command line, up to where the run would
+// begin.
+Ended RunCommandLine(const std::vector<std::string>& arguments) {
+  return RunInChild([&] {
+    std::vector<const char*> argv = {"roseplot"};
+    for (const std::string& a : arguments) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    CommandLineOrExit(static_cast<int>(argv.size()) - 1, argv.data());
+  });
+}
+
+TEST(ParseDecimalSettingTest, RoundsOnceToTheNearestExtendedReal) {
+  struct Case {
+    const char* text;
+    long double value;
+  };
+  const Case cases[] = {
+      {"2", 2.0L},
+      {"-7.25", -7.25L},
+      {"0.5e1", 5.0L},
+      {"1e-1", 0x1.999999999999999ap-4L},  // not the double 0.1 widened
+      {"1E-1", 0x1.999999999999999ap-4L},
+      {"100e-3", 0x1.999999999999999ap-4L},
+      {"3.3", 0xd.333333333333333p-2L},
+      {"0.7", 0xb.333333333333333p-4L},
+      {"1e+2", 100.0L},
+      // Halfway between 2 and the next extended real: to the even one; a
+      // digit beyond halfway, far out, rounds up.
+      {"2.000000000000000000108420217248550443400745280086994171142578125", 2.0L},
+      {"2.00000000000000000010842021724855044340074528008699417114257812500000000000000001",
+       0x8.000000000000001p-2L},
+      {"1.1897314953572317650e4932", LDBL_MAX},
+      {"4e-4951", 0x1p-16445L},  // the least subnormal
+      {"0e99999", 0.0L},
+      {"0000.000", 0.0L},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    long double value = -1.0L;
+    ASSERT_TRUE(ParseDecimalSetting(c.text, value));
+    EXPECT_EQ(value, c.value);
+    EXPECT_EQ(std::signbit(value), std::signbit(c.value));
+  }
+  long double value = 1.0L;
+  ASSERT_TRUE(ParseDecimalSetting("-0", value));
+  EXPECT_EQ(value, 0.0L);
+  EXPECT_TRUE(std::signbit(value));
+}
+
+TEST(ParseDecimalSettingTest, RejectsEveryOtherTextAndValuesBeyondTheRange) {
+  const char* const cases[] = {
+      "", "-", "+2", ".5", "5.", "-.5", "1e", "1e+", "1.e5", "1.5.2", " 2", "2 ", "1,5", "0x10",
+      "inf", "-inf", "nan", "NAN", "infinity", "--1", "1e5e5", "2L", "1_000",
+      // Beyond the range: to infinity, or other than zero and to zero.
+      "1.2e4932", "-1e5000", "1e99999999999999999999", "1e-4951", "-5e-99999"};
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    long double value = 42.0L;
+    EXPECT_FALSE(ParseDecimalSetting(text, value));
+    EXPECT_EQ(value, 42.0L);  // left as it was
+  }
+  // Only the text counts, not what follows it in memory.
+  long double value = 0.0L;
+  EXPECT_TRUE(ParseDecimalSetting(std::string_view("12.5x", 4), value));
+  EXPECT_EQ(value, 12.5L);
+}
+
+TEST(ParseDecimalSettingTest, AnOverflowUnderTheProgramsTrapsIsARejectionNotAStop) {
+  Ended ended = RunInChild([] {
+    InstallFloatingPointStop();
+    long double value;
+    if (ParseDecimalSetting("1e5000", value) || ParseDecimalSetting("1e-5000", value)) ::_exit(3);
+    ParsedCommandLine parsed = Parse({"--xmin", "-1e5000"});
+    std::fputs(parsed.error.c_str(), stdout);
+    [[maybe_unused]] volatile long double fine = 1.0L / 3.0L;  // no flag left behind
+  });
+  EXPECT_EQ(ended.exit_code, 0);
+  EXPECT_EQ(ended.out, "--xmin: '-1e5000' is beyond the range of an extended real");
+}
+
+TEST(CommandLineTest, NoArgumentsKeepTheBuiltInSettings) {
+  ParsedCommandLine parsed = Parse({});
+  EXPECT_EQ(parsed.error, "");
+  const CommandLine& o = parsed.options;
+  EXPECT_FALSE(o.help || o.version || o.portrait);
+  EXPECT_FALSE(o.cm_per_unit.given || o.xmin.given || o.ymin.given);
+  EXPECT_FALSE(o.plot.has_value());
+  EXPECT_FALSE(o.png.has_value());
+  EXPECT_EQ(o.scale, 1);
+}
+
+TEST(CommandLineTest, GoodArgumentsInBothFormsGiveTheirValues) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::function<void(const CommandLine&)> check;
+  };
+  const std::string name79(79, 'p');
+  const Case cases[] = {
+      {{"--cm-per-unit", "1e-1"},
+       [](const CommandLine& o) {
+         EXPECT_TRUE(o.cm_per_unit.given);
+         EXPECT_EQ(o.cm_per_unit.value, 0x1.999999999999999ap-4L);
+         EXPECT_FALSE(o.xmin.given || o.ymin.given);
+       }},
+      {{"--cm-per-unit=1e-1", "--xmin=-7.25", "--ymin", "-5"},
+       [](const CommandLine& o) {
+         EXPECT_EQ(o.cm_per_unit.value, 0x1.999999999999999ap-4L);
+         EXPECT_TRUE(o.xmin.given && o.ymin.given);
+         EXPECT_EQ(o.xmin.value, -7.25L);
+         EXPECT_EQ(o.ymin.value, -5.0L);
+       }},
+      // A value that looks like an option is still the value.
+      {{"--xmin", "-3.3"},
+       [](const CommandLine& o) { EXPECT_EQ(o.xmin.value, -0xd.333333333333333p-2L); }},
+      {{"--ymin=0"},
+       [](const CommandLine& o) {
+         EXPECT_TRUE(o.ymin.given);
+         EXPECT_EQ(o.ymin.value, 0.0L);
+       }},
+      // The last of a repeated option counts.
+      {{"--xmin=1", "--xmin=2", "--scale=3", "--scale", "8"},
+       [](const CommandLine& o) {
+         EXPECT_EQ(o.xmin.value, 2.0L);
+         EXPECT_EQ(o.scale, 8);
+       }},
+      {{"--plot", "rose.hgl", "--portrait"},
+       [](const CommandLine& o) {
+         EXPECT_EQ(o.plot, "rose.hgl");
+         EXPECT_TRUE(o.portrait);
+         EXPECT_FALSE(o.png.has_value());
+       }},
+      {{"--plot=LPT2:"}, [](const CommandLine& o) { EXPECT_EQ(o.plot, "LPT2:"); }},
+      {{"--plot=-"}, [](const CommandLine& o) { EXPECT_EQ(o.plot, "CON"); }},
+      {{"--plot", "./-"}, [](const CommandLine& o) { EXPECT_EQ(o.plot, "./-"); }},
+      {{"--plot", " spaced name "},
+       [](const CommandLine& o) { EXPECT_EQ(o.plot, " spaced name "); }},
+      {{"--plot", name79}, [&](const CommandLine& o) { EXPECT_EQ(o.plot, name79); }},
+      {{"--png", "rose.png", "--scale=1"},
+       [](const CommandLine& o) {
+         EXPECT_EQ(o.png, "rose.png");
+         EXPECT_EQ(o.scale, 1);
+         EXPECT_FALSE(o.plot.has_value());
+       }},
+      {{"--png=-x.png", "--scale", "08"},
+       [](const CommandLine& o) {
+         EXPECT_EQ(o.png, "-x.png");
+         EXPECT_EQ(o.scale, 8);
+       }},
+      // Unambiguous beginnings of the names, as with every GNU tool.
+      {{"--cm=2.5", "--port", "--sc", "2"},
+       [](const CommandLine& o) {
+         EXPECT_EQ(o.cm_per_unit.value, 2.5L);
+         EXPECT_TRUE(o.portrait);
+         EXPECT_EQ(o.scale, 2);
+       }},
+      {{"--portrait", "--"}, [](const CommandLine& o) { EXPECT_TRUE(o.portrait); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Joined(c.arguments));
+    ParsedCommandLine parsed = Parse(c.arguments);
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_FALSE(parsed.options.help || parsed.options.version);
+    c.check(parsed.options);
+  }
+}
+
+// Every bad command line, one after another in the same process (so each
+// reading starts afresh, even after one that stopped in the middle of an
+// argument), and the same once more through the program's own handling.
+TEST(CommandLineTest, BadArgumentsNameTheArgumentAndExitWithTwo) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unrecognized option '--bogus'"},
+      {{"--bogus=1"}, "unrecognized option '--bogus=1'"},
+      {{"-xy", "--xmin", "1"}, "invalid option -- 'x'"},
+      {{"-h"}, "invalid option -- 'h'"},
+      {{"--p", "x"}, "option '--p' is ambiguous; possibilities: '--plot' '--portrait' '--png'"},
+      {{"--p=x"}, "option '--p' is ambiguous; possibilities: '--plot' '--portrait' '--png'"},
+      {{"--scale"}, "option '--scale' requires an argument"},
+      {{"--portrait", "--xmin"}, "option '--xmin' requires an argument"},
+      {{"--png"}, "option '--png' requires an argument"},
+      {{"--plot"}, "option '--plot' requires an argument"},
+      {{"--help=yes"}, "option '--help' doesn't allow an argument"},
+      {{"--port=1"}, "option '--portrait' doesn't allow an argument"},
+      {{"--xmin", "abc"}, "--xmin: 'abc' is not a decimal number"},
+      {{"--ymin="}, "--ymin: '' is not a decimal number"},
+      {{"--ymin", "nan"}, "--ymin: 'nan' is not a decimal number"},
+      {{"--xmin", "inf"}, "--xmin: 'inf' is not a decimal number"},
+      {{"--xmin", "+2"}, "--xmin: '+2' is not a decimal number"},
+      {{"--xmin", "1e5000"}, "--xmin: '1e5000' is beyond the range of an extended real"},
+      {{"--cm-per-unit", "0"}, "--cm-per-unit: '0' is not greater than zero"},
+      {{"--cm-per-unit=-0"}, "--cm-per-unit: '-0' is not greater than zero"},
+      {{"--cm-per-unit", "-2"}, "--cm-per-unit: '-2' is not greater than zero"},
+      {{"--cm-per-unit", "1e-9999"},
+       "--cm-per-unit: '1e-9999' is beyond the range of an extended real"},
+      {{"--cm-per-unit", "2,5"}, "--cm-per-unit: '2,5' is not a decimal number"},
+      {{"--scale", "9"}, "--scale: '9' is not a whole number from 1 to 8"},
+      {{"--scale=0"}, "--scale: '0' is not a whole number from 1 to 8"},
+      {{"--scale", "-1"}, "--scale: '-1' is not a whole number from 1 to 8"},
+      {{"--scale", "2.0"}, "--scale: '2.0' is not a whole number from 1 to 8"},
+      {{"--scale", "+3"}, "--scale: '+3' is not a whole number from 1 to 8"},
+      {{"--scale", ""}, "--scale: '' is not a whole number from 1 to 8"},
+      {{"--scale", "99999999999999999999"},
+       "--scale: '99999999999999999999' is not a whole number from 1 to 8"},
+      {{"--png="}, "--png: the file name is empty"},
+      {{"--png", ""}, "--png: the file name is empty"},
+      {{"--plot="}, "--plot: the name is empty"},
+      {{"--plot", std::string(80, 'p')},
+       "--plot: '" + std::string(80, 'p') + "' is longer than 79 characters"},
+      {{"rose.png"}, "extra operand 'rose.png'"},
+      {{"--png", "a.png", "b.png"}, "extra operand 'b.png'"},
+      {{"-"}, "extra operand '-'"},
+      {{"--", "--help"}, "extra operand '--help'"},
+      // The first bad argument is the one named, and a newline stays out
+      // of the one line.
+      {{"--scale=9", "--bogus"}, "--scale: '9' is not a whole number from 1 to 8"},
+      {{"stray", "--bogus"}, "extra operand 'stray'"},
+      {{"a\nb"}, "extra operand 'a\\x0Ab'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Joined(c.arguments));
+    EXPECT_EQ(Parse(c.arguments).error, c.message);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Joined(c.arguments));
+    Ended ended = RunCommandLine(c.arguments);
+    EXPECT_EQ(ended.exit_code, 2);
+    EXPECT_EQ(ended.out, "");
+    EXPECT_EQ(ended.err, "roseplot: " + c.message + "\nTry 'roseplot --help'.\n");
+  }
+}
+
+TEST(CommandLineTest, HelpAndVersionWriteToStandardOutputAndExitWithZero) {
+  Ended version = RunCommandLine({"--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out, "roseplot " ROSEPLOT_VERSION "\n");
+  EXPECT_EQ(version.err, "");
+
+  Ended help = RunCommandLine({"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(help.err, "");
+  EXPECT_TRUE(help.out.starts_with("Usage: roseplot [OPTION]...\n")) << help.out;
+  EXPECT_EQ(help.out, UsageText());
+  // One line for each option, GNU style, and every line fits a terminal.
+  for (const char* option : {"--cm-per-unit=X ", "--xmin=X ", "--ymin=Y ", "--plot=NAME ",
+                             "--portrait ", "--png=FILE ", "--scale=N ", "--help ", "--version "}) {
+    EXPECT_NE(help.out.find(std::string("\n      ") + option), std::string::npos) << option;
+  }
+  std::istringstream lines(help.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
+  EXPECT_NE(help.out.find("Exit status:"), std::string::npos);
+
+  // They end the reading where they stand: what follows is not looked at,
+  // what comes before is.
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string out;
+    int exit_code;
+  };
+  const Case cases[] = {
+      {{"--help", "--bogus", "x"}, help.out, 0},
+      {{"--xmin=1", "--vers", "--scale=9"}, version.out, 0},
+      {{"--version", "--help"}, version.out, 0},
+      {{"--bogus", "--help"}, "", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Joined(c.arguments));
+    Ended ended = RunCommandLine(c.arguments);
+    EXPECT_EQ(ended.exit_code, c.exit_code);
+    EXPECT_EQ(ended.out, c.out);
+  }
+}
+
+TEST(CommandLineTest, AGoodCommandLineIsHandedBackWithoutAWord) {
+  Ended ended = RunInChild([] {
+    const char* argv[] = {"roseplot", "--png", "a.png", "--scale", "4", nullptr};
+    CommandLine o = CommandLineOrExit(5, argv);
+    if (o.png != "a.png" || o.scale != 4) ::_exit(3);
+  });
+  EXPECT_EQ(ended.exit_code, 0);
+  EXPECT_EQ(ended.out + ended.err, "");
+}
+
+}  // namespace
+}  // namespace rose
