@@ -1,5 +1,6 @@
 // The headless driver: draws into its framebuffer exactly as the window
-// does, shows nothing, and saves the picture as a PNG on request.
+// does, shows nothing, takes no keys, and saves the picture as a PNG on
+// request.
 #pragma once
 
 #include "platform/framebuffer_driver.h"
@@ -14,7 +15,10 @@ class CaptureDriver : public FramebufferDriver {
     return true;
   }
   void Close() override {}
+  bool HasKeyboard() const override { return false; }
   Int16 DriverNumber() const override { return kCaptureDriver; }
+  // The picture scale times enlarged into fd; 0 or the errno of the failure.
+  int WritePicture(int fd, int scale) const { return WritePng(Picture(), fd, scale); }
   bool SavePng(const char* path) const { return WritePng(Picture(), path); }
 };
 

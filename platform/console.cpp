@@ -52,6 +52,8 @@ class KeyQueue {
 
 KeyQueue keys;
 bool close_requested = false;
+bool close_is_key = false;
+int message_fd = STDOUT_FILENO;
 
 // Bytes read from standard input and not yet used.
 struct InputBuffer {
@@ -196,7 +198,21 @@ void AwaitInput() {
 
 bool CloseRequested() { return close_requested; }
 void PushKey(Byte code) { keys.Push(code); }
-void RequestClose() { close_requested = true; }
+void RequestClose() {
+  close_requested = true;
+  if (close_is_key) return;
+  // The picture is not complete: an interruption, as Ctrl+C is. The window
+  // goes with the process; nothing of the window library runs here.
+  RestoreTerminal();
+  ::signal(SIGINT, SIG_DFL);
+  ::raise(SIGINT);
+  ::_exit(128 + SIGINT);  // reached only if SIGINT is blocked
+}
+
+void CloseIsTheKey() { close_is_key = true; }
+
+int MessageDescriptor() { return message_fd; }
+void MessagesToStandardError() { message_fd = STDERR_FILENO; }
 
 void Write(std::string_view text) {
   int err = sys::WriteAll(STDOUT_FILENO, text.data(), text.size());
@@ -271,6 +287,7 @@ void ResetConsoleForTesting() {
   RestoreTerminal();
   keys.Clear();
   close_requested = false;
+  close_is_key = false;
   input = InputBuffer{};
 }
 

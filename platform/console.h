@@ -45,9 +45,20 @@ void WriteLine(std::string_view text);
 void ReadLine(ShortString<255>& line);
 
 // For the drivers: a key (or one code of an extended key) has arrived; the
-// window has been closed.
+// window has been closed. Until the picture is complete, closing the window
+// interrupts the run as Ctrl+C on the terminal does: the terminal gets its
+// settings back and the program ends by SIGINT (exit status 130 in a shell).
+// Once the final wait has begun (CloseIsTheKey), a close is the key that
+// ends it.
 void PushKey(Byte code);
 void RequestClose();
+void CloseIsTheKey();
+
+// Where the program's own messages go, the run-time error stop and the
+// graphics error among them: the standard output, or the standard error
+// once the plot stream has the standard output to itself.
+int MessageDescriptor();
+void MessagesToStandardError();
 
 // While graphics are on, a terminal on standard input is in raw mode so that
 // single keys arrive without echo; SIGINT, SIGTERM, SIGHUP and SIGQUIT give
@@ -58,8 +69,8 @@ void RequestClose();
 void EnterKeyboardMode();
 void RestoreTerminal();
 
-// Forgets all waiting keys, the window's closing and the state of standard
-// input. Tests only.
+// Forgets all waiting keys, the window's closing (and that it is the key)
+// and the state of standard input. Tests only.
 void ResetConsoleForTesting();
 
 }  // namespace rose

@@ -42,8 +42,12 @@ class Framebuffer {
   std::array<Byte, kWidth * kHeight> pixels_{};
 };
 
-// Saves the picture as a PNG file with the 16-colour palette. False when the
-// file cannot be written.
+// Writes the picture as a PNG with the 16-colour palette, four bits a pixel,
+// each pixel scale times across and down (1 to 8), to the open fd. Returns
+// 0, or the errno of the write that failed.
+int WritePng(const Framebuffer& picture, int fd, int scale);
+// The same into a file of that name, created or emptied; false when it
+// cannot be written.
 bool WritePng(const Framebuffer& picture, const char* path);
 
 }  // namespace rose

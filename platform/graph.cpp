@@ -25,7 +25,7 @@ GraphicsDriver& Started() {
   if (!started) {
     RestoreTerminal();
     static constexpr char kMessage[] = "BGI Error: Graphics not initialized (use InitGraph)\r\n";
-    sys::RawWriteAll(STDOUT_FILENO, kMessage, sizeof kMessage - 1);
+    sys::RawWriteAll(MessageDescriptor(), kMessage, sizeof kMessage - 1);
     ::_exit(1);
   }
   return *active_driver;
@@ -66,8 +66,10 @@ void InitGraph(Int16& driver, Int16& mode, std::string_view driver_directory) {
   driver = candidate.DriverNumber();
   active_driver = &candidate;
   started = true;
-  EnterKeyboardMode();
+  if (candidate.HasKeyboard()) EnterKeyboardMode();
 }
+
+bool GraphicsHaveKeyboard() { return CurrentGraphicsDriver().HasKeyboard(); }
 
 Int16 GetMaxX() { return started ? active_driver->MaxX() : 0; }
 Int16 GetMaxY() { return started ? active_driver->MaxY() : 0; }

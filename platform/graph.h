@@ -78,14 +78,21 @@ class GraphicsDriver {
   // wait can watch it together with standard input; -1 when there is none.
   // Valid after WaitEvents, which leaves no event half-read.
   virtual int EventDescriptor() const { return -1; }
+  // Whether keys can reach the program while this driver shows the picture:
+  // a window, or the terminal beside it. A driver without (the picture saved
+  // as a PNG) has no key wait: the picture is complete when it is drawn.
+  virtual bool HasKeyboard() const { return true; }
   // The number DetectGraph reports for this driver.
   virtual Int16 DriverNumber() const = 0;
 };
 
 // Selects the driver of the next DetectGraph. nullptr selects the window
-// driver, the program's own. Tests only; the program never calls it.
+// driver; the program selects the capture driver to save its picture as a
+// PNG without a window, and tests select the others.
 void SelectGraphicsDriver(GraphicsDriver* driver);
 // The driver that graphics use now.
 GraphicsDriver& CurrentGraphicsDriver();
+// Whether keys can end a wait on the current driver (HasKeyboard).
+bool GraphicsHaveKeyboard();
 
 }  // namespace rose

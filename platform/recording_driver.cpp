@@ -46,7 +46,10 @@ void RecordingDriver::Close() { calls_.push_back("CloseGraph"); }
 
 void RecordingDriver::WaitEvents(int) {
   ++waits_;
-  if (scripted_.empty()) return;
+  if (scripted_.empty()) {
+    if (close_on_wait_) RequestClose();
+    return;
+  }
   for (Byte key : scripted_.front()) PushKey(key);
   scripted_.pop_front();
 }

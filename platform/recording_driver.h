@@ -31,6 +31,8 @@ class RecordingDriver : public GraphicsDriver {
 
   // Each wait delivers the next scripted group of keys to the console.
   void KeysOnWait(std::vector<Byte> keys) { scripted_.push_back(std::move(keys)); }
+  // The window is closed at the next wait, after the scripted keys.
+  void CloseOnWait() { close_on_wait_ = true; }
   int Waits() const { return waits_; }
   const std::vector<std::string>& Calls() const { return calls_; }
   // The calls as one text, a line each.
@@ -42,6 +44,7 @@ class RecordingDriver : public GraphicsDriver {
   std::vector<std::string> calls_;
   std::deque<std::vector<Byte>> scripted_;
   int waits_ = 0;
+  bool close_on_wait_ = false;
 };
 
 }  // namespace rose

@@ -27,7 +27,7 @@ constexpr std::uint32_t kSseExceptionFlags = 0x3F;
   RestoreTerminal();
   const RunErrorText message(code, ExecutableOffset(address));
   // Nothing more can be said on a console that fails.
-  sys::RawWriteAll(STDOUT_FILENO, message.View().data(), message.View().size());
+  sys::RawWriteAll(MessageDescriptor(), message.View().data(), message.View().size());
   ::_exit(code);
 }
 

@@ -261,7 +261,7 @@ void SdlDriver::Closed() {
   if (!shown_) return;
   shown_ = false;
   SDL_HideWindow(window_);
-  RequestClose();
+  RequestClose();  // ends the run unless the picture is complete
 }
 
 void SdlDriver::SetTitle(const char* title) {

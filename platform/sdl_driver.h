@@ -7,8 +7,8 @@
 // the program draws, the window is brought up to date at most every 16 ms,
 // so that no drawing call waits for the screen; before every key wait it
 // shows the whole picture and its title becomes "roseplot - press a key".
-// Closing the window hides it and counts as the key of the final wait;
-// drawing that is still to come goes on unseen.
+// Closing the window counts as the key of the final wait; closed while the
+// picture is still being drawn, it interrupts the run (see RequestClose).
 #pragma once
 
 #include <cstdint>

@@ -44,8 +44,10 @@ void FinishPicture() {
 }
 
 void WaitForKey() {
-  // A window closed at any time, even while the picture was being drawn,
-  // is the key that ends the wait.
+  // A picture saved without a window is complete once drawn: nothing waits.
+  if (!GraphicsHaveKeyboard()) return;
+  // The picture is complete: from here closing the window is the key.
+  CloseIsTheKey();
   while (KeyPressed()) ReadKey();
   while (!KeyPressed() && !CloseRequested()) AwaitInput();
   if (KeyPressed()) ReadKey();

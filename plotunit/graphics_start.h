@@ -17,7 +17,8 @@ void OpenGraphics(Int16 driver, Int16 mode, std::string_view driver_directory);
 // graphics closed.
 void FinishPicture();
 // Discards the keys already typed, then waits for one key and takes it.
-// Closing the window counts as that key.
+// Closing the window counts as that key. Without a keyboard (the picture
+// saved as a PNG) there is nothing to wait for.
 void WaitForKey();
 
 }  // namespace rose

@@ -28,18 +28,30 @@ void SetUpPicture() {
   DrawTicks(Real48Constant("0.1"), Real48Constant("1.0"), Real48Constant("5.0"));
 }
 
-void RunRosePlot() {
+RoseSettings BuiltInSettings() {
+  return {kPlotChannel, {}, kPlotterOn, 0, kCmPerUnit, kXMin, kYMin};
+}
+
+void RunRosePlot(const RoseSettings& settings) {
   PlotUnitStart();
-  // The program's settings, in this order.
-  OpenPlotChannel(State.PlotFile, State.PlotFileName, kPlotChannel);
-  State.PlotterOn = kPlotterOn;
-  State.CmPerUnit = kCmPerUnit;
-  State.XMin = kXMin;
-  State.YMin = kYMin;
+  // The settings, in this order.
+  if (settings.plot_name.empty()) {
+    OpenPlotChannel(State.PlotFile, State.PlotFileName, settings.plot_channel);
+  } else {
+    BindPlotChannel(State.PlotFile, settings.plot_name);
+    OpenBoundPlotChannel(State.PlotFile);
+  }
+  State.PlotterOn = settings.plotter_on;
+  State.Orientation = settings.orientation;
+  State.CmPerUnit = settings.cm_per_unit;
+  State.XMin = settings.xmin;
+  State.YMin = settings.ymin;
   SetUpPicture();
   DrawRose();
   DrawLegend();
   FinishPicture();
 }
+
+void RunRosePlot() { RunRosePlot(BuiltInSettings()); }
 
 }  // namespace rose

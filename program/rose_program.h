@@ -1,7 +1,28 @@
 // The rose plot program: the run's settings and the order of its steps.
 #pragma once
 
+#include <string_view>
+
+#include "platform/numbers.h"
+
 namespace rose {
+
+// The settings of one run. Without arguments they are the program's own
+// constants; the command line may give others for a run.
+struct RoseSettings {
+  Int16 plot_channel;  // the channel's kind (0 COM1, 1 Lpt1, 2 a file named at the console)
+  // A name to bind the channel to instead of the kind, as the dialogue would
+  // bind a typed name; no dialogue is shown. Empty: the kind decides.
+  std::string_view plot_name;
+  bool plotter_on;
+  Byte orientation;  // 0 landscape, 1 portrait
+  Extended cm_per_unit;
+  Extended xmin;
+  Extended ymin;
+};
+
+// The program's own settings.
+RoseSettings BuiltInSettings();
 
 // Prepares both output devices, the world window and the static parts of
 // the picture.
@@ -9,6 +30,8 @@ void SetUpPicture();
 
 // The whole run after the platform's start-up: unit start-up, settings,
 // picture, finish.
+void RunRosePlot(const RoseSettings& settings);
+// The run with the program's own settings.
 void RunRosePlot();
 
 }  // namespace rose

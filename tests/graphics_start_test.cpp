@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include "platform/capture_driver.h"
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "platform/recording_driver.h"
 #include "plotunit/drawing_state.h"
+#include "tests/support/child_process.h"
 #include "tests/support/recorded_screen.h"
 
 namespace rose {
@@ -55,11 +60,35 @@ TEST_F(GraphicsStartTest, WaitForKeyDiscardsTypedKeysAndTakesAFurtherOne) {
   EXPECT_EQ(ReadKey(), 'y');
 }
 
-TEST_F(GraphicsStartTest, ClosingTheWindowEndsTheWait) {
+// Closing the window is the key once the picture is complete; before, it
+// interrupts the run as Ctrl+C does.
+TEST_F(GraphicsStartTest, ClosingTheWindowEndsTheWaitOrInterruptsTheDrawing) {
+  ChildResult in_wait = RunInChild([this] {
+    StartGraphics("");
+    driver.CloseOnWait();
+    WaitForKey();
+    ::_exit(driver.Waits() == 1 ? 0 : 3);
+  });
+  EXPECT_EQ(in_wait.exit_code, 0);
+  ChildResult while_drawing = RunInChild([] {
+    StartGraphics("");
+    RequestClose();
+    ::_exit(4);  // not reached
+  });
+  EXPECT_EQ(while_drawing.signal, SIGINT);
+  EXPECT_EQ(while_drawing.output, "");
+}
+
+// A picture saved as a PNG has no key wait: it is complete once drawn.
+TEST_F(GraphicsStartTest, APictureWithoutKeyboardDoesNotWait) {
+  CloseGraph();
+  CaptureDriver capture;
+  SelectGraphicsDriver(&capture);
   StartGraphics("");
-  RequestClose();
+  PushKey('a');
   WaitForKey();
-  EXPECT_EQ(driver.Waits(), 0);
+  EXPECT_TRUE(KeyPressed());  // not even the keys typed ahead are touched
+  CloseGraph();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The picture shown at the top of the README is the program's own: the
-// capture driver's rendering of a run must equal the committed PNG pixel for
-// pixel. When it does not, the new rendering is written into the build tree
+// The picture shown at the top of the README is the program's own: what
+// `roseplot --png` saves, with no display at all, must equal the committed
+// PNG pixel for pixel. When it does not, the new rendering is written into the build tree
 // as roseplot-ACTUAL.png to be looked at; the committed picture is replaced
 // by hand only after that look.
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ TEST(ReadmePictureTest, CommittedPictureIsTheCaptureOfARun) {
   const std::string actual = ROSEPLOT_TEST_OUTPUT "/roseplot-ACTUAL.png";
   ::unlink(actual.c_str());
   const std::string rendered = testing::TempDir() + "readme-" + std::to_string(::getpid()) + ".png";
-  ChildResult capture = RunProgram({CAPTURE_PICTURE, rendered});
+  ChildResult capture = RunProgram({ROSEPLOT_BINARY, "--png", rendered});
   ASSERT_EQ(capture.exit_code, 0) << capture.output;
   const RgbImage picture = ReadPng(rendered);
   ::unlink(rendered.c_str());

@@ -41,7 +41,7 @@ class WindowTest : public testing::Test {
   // The program's picture as the capture driver draws it.
   RgbImage CapturedPicture() {
     std::string path = testing::TempDir() + "capture-" + std::to_string(::getpid()) + ".png";
-    ChildResult capture = RunProgram({CAPTURE_PICTURE, path});
+    ChildResult capture = RunProgram({ROSEPLOT_BINARY, "--png", path});
     EXPECT_EQ(capture.exit_code, 0) << capture.output;
     RgbImage picture = ReadPng(path);
     ::unlink(path.c_str());
@@ -124,33 +124,34 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheRun) {
   EXPECT_EQ(program.Output(), "");
 }
 
-TEST_F(WindowTest, ClosingTheWindowWhileDrawingHidesItAndTheWaitEndsAtOnce) {
-  std::string display_name = display.Name();
-  ChildResult result = RunInChild([&] {
-    ::setenv("DISPLAY", display_name.c_str(), 1);
-    StartPlatform();
-    Int16 driver = kDetect;
-    Int16 mode = 0;
-    DetectGraph(driver, mode);
-    InitGraph(driver, mode, "");
-    if (driver != kWindowDriver) ::_exit(10);
-    X11Screen screen(display_name);
-    unsigned long window = screen.WaitForWindow(kDrawingTitle, kPatience);
-    if (window == 0) ::_exit(11);
-    screen.Close(window);
-    // Drawing goes on until the window has taken the message.
-    auto deadline = std::chrono::steady_clock::now() + kPatience;
-    for (int i = 0; !CloseRequested(); ++i) {
-      if (std::chrono::steady_clock::now() > deadline) ::_exit(12);
-      LineTo(static_cast<Int16>(i % 640), static_cast<Int16>(i % 480));
-      std::this_thread::sleep_for(milliseconds(1));
+// A drawing that would take hours (billions of ticks at a scale of 1e-9 cm
+// per unit) can still be ended at once: closing the window before the
+// picture is complete, or Ctrl+C on the terminal, interrupts the run. The
+// process ends by SIGINT, the terminal has its settings back.
+TEST_F(WindowTest, AHugeDrawingIsInterruptedAtOnceByClosingTheWindowOrCtrlC) {
+  const char* ways[] = {"closing the window", "Ctrl+C"};
+  std::string setting = DisplaySetting();
+  for (const char* way : ways) {
+    SCOPED_TRACE(way);
+    TerminalChild child([&] {
+      ::putenv(const_cast<char*>(setting.c_str()));
+      ::putenv(const_cast<char*>(kLeakSuppressions));
+      ::execl(ROSEPLOT_BINARY, ROSEPLOT_BINARY, "--cm-per-unit", "1e-9",
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    });
+    unsigned long window = display.Screen().WaitForWindow(kDrawingTitle, kPatience);
+    ASSERT_NE(window, 0u);
+    std::this_thread::sleep_for(milliseconds(200));  // well into the ticks
+    if (way == ways[0]) {
+      display.Screen().Close(window);
+    } else {
+      child.Type("\x03");
     }
-    if (screen.IsShown(window)) ::_exit(13);
-    for (int i = 0; i < 100; ++i) LineTo(static_cast<Int16>(i), 10);  // unseen
-    FinishPicture();  // no key needed: the test's time limit would end a wait
-    ::_exit(0);
-  });
-  EXPECT_EQ(result.exit_code, 0) << result.output;
+    ASSERT_TRUE(child.WaitForExit(milliseconds(1000)));
+    EXPECT_EQ(child.Signal(), SIGINT);
+    EXPECT_TRUE(IsCooked(child.Settings()));
+  }
 }
 
 TEST_F(WindowTest, ADivisionByZeroInTheProgramStopsItWith200AndNoneArisesInTheWindow) {
