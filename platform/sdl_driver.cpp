@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <dlfcn.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -17,6 +18,42 @@
 namespace rose {
 
 namespace {
+
+// The window library is loaded when a window is first asked for, not with
+// the program: a run without a window (the picture saved as a PNG, or no
+// display at all) does not pay for loading SDL and the fifty libraries
+// behind it. Each function the driver calls is a pointer of the same name
+// here, which the driver's calls find before SDL's own declaration.
+#define ROSE_SDL_FUNCTIONS(X)                                                               \
+  X(SDL_CreateRGBSurfaceWithFormat)                                                         \
+  X(SDL_CreateWindow)                                                                       \
+  X(SDL_DestroyWindow) X(SDL_FreeSurface) X(SDL_GetCurrentVideoDriver) X(SDL_GetHint)       \
+      X(SDL_GetWindowSurface) X(SDL_GetWindowWMInfo) X(SDL_HideWindow) X(SDL_InitSubSystem) \
+          X(SDL_LockSurface) X(SDL_MapRGB) X(SDL_PeepEvents) X(SDL_PumpEvents) X(SDL_Quit)  \
+              X(SDL_QuitSubSystem) X(SDL_SetHint) X(SDL_SetWindowMinimumSize)               \
+                  X(SDL_SetWindowTitle) X(SDL_StartTextInput) X(SDL_StopTextInput)          \
+                      X(SDL_UnlockSurface) X(SDL_UpdateWindowSurface) X(SDL_UpperBlit)      \
+                          X(SDL_WaitEventTimeout) X(SDL_WasInit)
+
+#define ROSE_SDL_POINTER(name) decltype(&::name) name = nullptr;
+ROSE_SDL_FUNCTIONS(ROSE_SDL_POINTER)
+#undef ROSE_SDL_POINTER
+
+// Loads SDL 2 and finds its functions, once; false when it is not there.
+bool LoadSdl() {
+  static const bool loaded = [] {
+    FpuTrapsMasked masked;  // the libraries' constructors run here
+    void* library = ::dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return false;
+    bool all = true;
+#define ROSE_SDL_LOAD(name) \
+  all = all && (name = reinterpret_cast<decltype(name)>(::dlsym(library, #name))) != nullptr;
+    ROSE_SDL_FUNCTIONS(ROSE_SDL_LOAD)
+#undef ROSE_SDL_LOAD
+    return all;
+  }();
+  return loaded;
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -95,6 +132,7 @@ class SdlDriver : public FramebufferDriver {
 };
 
 bool SdlDriver::Detect() {
+  if (!LoadSdl()) return false;
   FpuTrapsMasked masked;
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   // Ctrl+C and SIGTERM are the console's to handle, not window events.
@@ -112,8 +150,9 @@ bool SdlDriver::Detect() {
 }
 
 bool SdlDriver::Open() {
-  FpuTrapsMasked masked;
   Reset();
+  if (!LoadSdl()) return false;
+  FpuTrapsMasked masked;
   if (!SDL_WasInit(SDL_INIT_VIDEO) && !Detect()) return false;
   // On X11 the window's pixels go to the server directly; the default would
   // build them through software OpenGL, at 50 ms and 87 MiB more.

@@ -43,8 +43,10 @@ TEST_F(CommandRunTest, ThePictureAndThePlotAreWrittenWithoutADisplay) {
       {"the picture alone", {"--png", "@/rose.png"}, false},
       {"the plot and the picture", {"--plot", "@/rose.hgl", "--png", "@/rose.png"}, true},
       {"the same with --opt=value", {"--plot=@/rose.hgl", "--png=@/rose.png"}, true},
-      {"the default settings given", {"--cm-per-unit", "2", "--xmin", "-7", "--ymin", "-5.0",
-                                      "--plot", "@/rose.hgl", "--png", "@/rose.png"}, true},
+      {"the default settings given",
+       {"--cm-per-unit", "2", "--xmin", "-7", "--ymin", "-5.0", "--plot", "@/rose.hgl", "--png",
+        "@/rose.png"},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -101,8 +103,8 @@ TEST_F(CommandRunTest, EachUnitIsOneWrite) {
 // upright page, 7910 wide and 10860 high: the frame spans the width and is
 // centred in the height.
 TEST_F(CommandRunTest, PortraitPlotsAreUpright) {
-  ChildResult run = RunProgram(
-      Headless({ROSEPLOT_BINARY, "--portrait", "--plot", "-", "--png", dir / "a.png"}));
+  ChildResult run =
+      RunProgram(Headless({ROSEPLOT_BINARY, "--portrait", "--plot", "-", "--png", dir / "a.png"}));
   EXPECT_EQ(run.exit_code, 0);
   const std::string portrait = FileContent(ROSEPLOT_TEST_DATA "/rose_plot_portrait.hgl");
   EXPECT_TRUE(run.output == portrait) << "the portrait plot differs from the reviewed one";
@@ -114,9 +116,9 @@ TEST_F(CommandRunTest, PortraitPlotsAreUpright) {
 // Settings given on the command line are the settings built in with the
 // same decimals: the same plot and the same picture, byte for byte.
 TEST_F(CommandRunTest, SettingsOfTheCommandLineEqualTheSameBuiltInSettings) {
-  ChildResult given = RunProgram(Headless({ROSEPLOT_BINARY, "--cm-per-unit", "1.5", "--xmin",
-                                           "-7.25", "--ymin", "-5.125", "--plot", dir / "a.hgl",
-                                           "--png", dir / "a.png"}));
+  ChildResult given =
+      RunProgram(Headless({ROSEPLOT_BINARY, "--cm-per-unit", "1.5", "--xmin", "-7.25", "--ymin",
+                           "-5.125", "--plot", dir / "a.hgl", "--png", dir / "a.png"}));
   ChildResult built = RunProgram(
       Headless({ROSEPLOT_SETTINGS_BINARY, "--plot", dir / "b.hgl", "--png", dir / "b.png"}));
   EXPECT_EQ(given.exit_code, 0);
@@ -149,8 +151,8 @@ TEST_F(CommandRunTest, APictureThatCannotBeWrittenIsARunTimeError) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ChildResult run = RunProgram(
-        Headless({ROSEPLOT_BINARY, "--plot", dir / "rose.hgl", "--png", c.path}));
+    ChildResult run =
+        RunProgram(Headless({ROSEPLOT_BINARY, "--plot", dir / "rose.hgl", "--png", c.path}));
     EXPECT_EQ(run.exit_code, c.code);
     EXPECT_EQ(WithoutPlace(run.output), StopMessage(c.code));
   }
