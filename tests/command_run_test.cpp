@@ -158,6 +158,27 @@ TEST_F(CommandRunTest, APictureThatCannotBeWrittenIsARunTimeError) {
   }
 }
 
+// A bad command line ends the real program before anything is opened: no
+// plot file, no picture, no window, nothing on the standard output.
+TEST_F(CommandRunTest, ABadCommandLineOpensAndWritesNothing) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--plot", dir / "rose.hgl", "--png", dir / "rose.png", "--scale", "9"},
+      {"--png", dir / "rose.png", "--plot", dir / "rose.hgl", "--cm-per-unit", "0"},
+      {"--plot", dir / "rose.hgl", "--png", dir / "rose.png", "stray"},
+      {"--png", dir / "rose.png", "--xmin", "nan", "--plot", dir / "rose.hgl"},
+  };
+  for (const std::vector<std::string>& options : cases) {
+    std::vector<std::string> argv = {ROSEPLOT_BINARY};
+    argv.insert(argv.end(), options.begin(), options.end());
+    // With a display at hand, which a bad command line must not open.
+    ChildResult run = RunProgram(argv);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.output, "");
+    EXPECT_NE(::access((dir / "rose.hgl").c_str(), F_OK), 0);
+    EXPECT_NE(::access((dir / "rose.png").c_str(), F_OK), 0);
+  }
+}
+
 }  // namespace
 
 }  // namespace rose
