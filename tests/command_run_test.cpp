@@ -80,8 +80,10 @@ TEST_F(CommandRunTest, ThePlotOnTheStandardOutputIsThePlotAlone) {
 }
 
 TEST_F(CommandRunTest, EachUnitIsOneWrite) {
-  std::optional<WriteTrace> trace = TraceWrites(
-      Headless({ROSEPLOT_BINARY, "--plot", dir / "rose.hgl", "--png", dir / "rose.png"}));
+  // In the sanitize build: the leak check cannot run under the tracer.
+  std::optional<WriteTrace> trace =
+      TraceWrites(Headless({"ASAN_OPTIONS=detect_leaks=0", ROSEPLOT_BINARY, "--plot",
+                            dir / "rose.hgl", "--png", dir / "rose.png"}));
   if (!trace) GTEST_SKIP() << "strace may not trace on this machine";
   EXPECT_EQ(trace->run.exit_code, 0);
   int plot_fd = -1;
