@@ -46,7 +46,7 @@ void FinishPicture() {
 void WaitForKey() {
   // A window closed at any time, even while the picture was being drawn,
   // is the key that ends the wait.
-  while (KeyPressed()) ReadKey();
+  DiscardTypedKeys();
   while (!KeyPressed() && !CloseRequested()) AwaitInput();
   if (KeyPressed()) ReadKey();
 }
