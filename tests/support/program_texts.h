@@ -13,7 +13,6 @@ inline const std::string kPlotFilePrompt =
 // The plotter start of a landscape plot: reset, HP-GL/2, set-up, rotation.
 inline const std::string kStartSequence = "\033E\033%0BIN;IP;IW;VS20;SP1RO90";
 // The graphics error of a run that finds no display.
-inline const std::string kGraphicsError =
-    "BGI Error: Graphics not initialized (use InitGraph)\r\n";
+inline const std::string kGraphicsError = "BGI Error: Graphics not initialized (use InitGraph)\r\n";
 
 }  // namespace rose
