@@ -152,10 +152,47 @@ void WatchX11Connection(Window window) {
   ::dlclose(xlib);  // SDL keeps it loaded
 }
 
+// Settings of the environment that only the window library's start needs,
+// and only as long as it starts: what the user has set stays.
+//
+// XCOMPOSEFILE: the X input method reads the locale's Compose table (half a
+// megabyte, a third of the time to the first picture) for sequences that no
+// key wait needs; with an empty table every key still types its character,
+// and a dead key the one of the key after it.
+// DBUS_SESSION_BUS_ADDRESS: without a session bus, D-Bus would launch one
+// (dbus-launch) for an input method that it cannot hold; with none, the
+// window's keys come through the X input method all the same.
+class StartEnvironment {
+ public:
+  StartEnvironment() {
+    Set("XCOMPOSEFILE", "/dev/null", compose_set_);
+    const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
+    const std::string bus = runtime_dir != nullptr ? std::string(runtime_dir) + "/bus" : "";
+    if (bus.empty() || ::access(bus.c_str(), F_OK) != 0) {
+      Set("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null", bus_set_);
+    }
+  }
+  void End() {
+    if (compose_set_) ::unsetenv("XCOMPOSEFILE");
+    if (bus_set_) ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    compose_set_ = bus_set_ = false;
+  }
+
+ private:
+  static void Set(const char* name, const char* value, bool& set) {
+    set = std::getenv(name) == nullptr && ::setenv(name, value, 0) == 0;
+  }
+  bool compose_set_ = false;
+  bool bus_set_ = false;
+};
+
+StartEnvironment* start_environment = nullptr;
+
 class SdlDriver : public FramebufferDriver {
  public:
   bool Detect() override;
   bool Open() override;
+  bool DetectDisplay();
   void Close() override;
   Int16 DriverNumber() const override { return kWindowDriver; }
   void PumpEvents() override;
@@ -186,6 +223,14 @@ class SdlDriver : public FramebufferDriver {
 bool SdlDriver::Detect() {
   FpuTrapsMasked masked;
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  static StartEnvironment environment;  // until the window is open
+  start_environment = &environment;
+  bool detected = DetectDisplay();
+  if (!detected) environment.End();
+  return detected;
+}
+
+bool SdlDriver::DetectDisplay() {
   // Ctrl+C and SIGTERM are the console's to handle, not window events.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The screen is a window on the desktop: the X11 or the Wayland desktop,
@@ -223,6 +268,7 @@ bool SdlDriver::Open() {
   window_ = SDL_CreateWindow(kDrawingTitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                              kWidth, kHeight, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
+    if (start_environment != nullptr) start_environment->End();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     window_ = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -230,6 +276,7 @@ bool SdlDriver::Open() {
   }
   SDL_SetWindowMinimumSize(window_, kWidth, kHeight);
   SDL_StartTextInput();
+  if (start_environment != nullptr) start_environment->End();
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   connection_ = -1;

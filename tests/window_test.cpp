@@ -114,6 +114,26 @@ TEST_F(WindowTest, AnEnlargedWindowShowsThePictureScaledByAWholeFactor) {
   EXPECT_EQ(program.ExitCode(), 0);
 }
 
+TEST_F(WindowTest, LettersSpaceEnterUmlautsAndDeadKeysEndTheRun) {
+  // xdotool gives a key that the keyboard map lacks a key code of its own.
+  for (const char* keys : {"a", "space", "Return", "adiaeresis", "dead_acute e"}) {
+    SCOPED_TRACE(keys);
+    BackgroundProgram program = StartProgram();
+    unsigned long window = display.Screen().WaitForWindow(kWaitingTitle, kPatience);
+    ASSERT_NE(window, 0u);
+    std::vector<std::string> argv = {"/usr/bin/xdotool", "windowfocus", "--sync",
+                                     std::to_string(window), "key"};
+    for (std::string rest = keys; !rest.empty();) {
+      std::size_t space = rest.find(' ');
+      argv.push_back(rest.substr(0, space));
+      rest = space == std::string::npos ? "" : rest.substr(space + 1);
+    }
+    EXPECT_EQ(RunProgram(argv, {}, {DisplaySetting()}).exit_code, 0);
+    ASSERT_TRUE(program.WaitForExit(kPatience));
+    EXPECT_EQ(program.ExitCode(), 0);
+  }
+}
+
 TEST_F(WindowTest, ClosingTheWindowEndsTheRun) {
   BackgroundProgram program = StartProgram();
   unsigned long window = display.Screen().WaitForWindow(kWaitingTitle, kPatience);
