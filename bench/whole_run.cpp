@@ -1,15 +1,21 @@
 // The whole run of roseplot on a virtual display, measured from outside:
 //
-//   picture   from the start of the process (fork and exec, so a little more
-//             than from main) to the window's title saying that the complete
-//             picture is on the screen and the program waits for the key;
+//   picture   from the start of the process (fork) and from its exec to the
+//             window's title saying that the complete picture is on the
+//             screen and the program waits for the key. The program cannot
+//             tell when its main begins without changing what is measured,
+//             so the child takes a time stamp just before execve, in memory
+//             shared with the benchmark: "from exec" is the run from main
+//             plus the dynamic loader's work before it;
 //   wall      the whole process, with the key pressed as soon as the picture
 //             is there;
 //   memory    the process's peak resident memory;
 //   waiting   the CPU time the process uses during 2 s of key wait.
 //
 // Xvfb is started once, with -noreset, and serves every run. The same is
-// measured for a bare SDL2 window as the machine's reference. Usage:
+// measured for a bare SDL2 window as the machine's reference, the floor; each
+// run of the program is paired with one of the bare window, and the ratio
+// of each pair is reported beside min, median and max. Usage:
 // whole_run_bench [RUNS] (20 unless told).
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -17,6 +23,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,6 +57,15 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+// Min, median and max of a series, as "min / median / max".
+struct Spread {
+  double min = 0, median = 0, max = 0;
+};
+Spread SpreadOf(const std::vector<double>& values) {
+  return {*std::min_element(values.begin(), values.end()), Median(values),
+          *std::max_element(values.begin(), values.end())};
+}
+
 pid_t server = -1;  // the virtual display's Xvfb
 
 [[noreturn]] void Fail(const char* what) {
@@ -78,6 +94,7 @@ int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
 struct Run {
   double picture_ms = 0;
+  double picture_from_exec_ms = 0;
   double wall_ms = 0;
   double peak_mib = 0;
   double waiting_cpu_ms_per_s = 0;
@@ -91,6 +108,10 @@ Run RunOnce(Display* display, const std::string& display_name, const char* binar
             double wait_seconds) {
   int idle[2] = {-1, -1};
   if (input == Stdin::kOpenPipe && ::pipe(idle) != 0) Fail("no pipe");
+  // The child's time stamp before execve.
+  static auto* exec_time = static_cast<Clock::time_point*>(
+      ::mmap(nullptr, sizeof(Clock::time_point), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS,
+             -1, 0));
   Clock::time_point start = Clock::now();
   pid_t pid = ::fork();
   if (pid == 0) {
@@ -99,6 +120,7 @@ Run RunOnce(Display* display, const std::string& display_name, const char* binar
     ::dup2(in, 0);
     int out = ::open("/dev/null", O_WRONLY);
     ::dup2(out, 1);
+    *exec_time = Clock::now();
     ::execl(binary, binary, static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -126,6 +148,7 @@ Run RunOnce(Display* display, const std::string& display_name, const char* binar
 
   Run run;
   run.picture_ms = Milliseconds(presented - start);
+  run.picture_from_exec_ms = Milliseconds(presented - *exec_time);
   if (wait_seconds > 0) {
     long long before = CpuNanoseconds(pid);
     std::this_thread::sleep_for(std::chrono::duration<double>(wait_seconds));
@@ -153,29 +176,31 @@ Run RunOnce(Display* display, const std::string& display_name, const char* binar
   return run;
 }
 
-struct Summary {
-  double picture_ms = 0;
-  double wall_ms = 0;
-  double peak_mib = 0;
-  double waiting_pipe = 0;
-  double waiting_at_end = 0;
-};
-
 struct Samples {
-  std::vector<double> picture, wall, peak;
+  std::vector<double> picture, from_exec, wall, peak;
   void Add(const Run& run) {
     picture.push_back(run.picture_ms);
+    from_exec.push_back(run.picture_from_exec_ms);
     wall.push_back(run.wall_ms);
     peak.push_back(run.peak_mib);
   }
-  Summary Of() const {
-    Summary summary;
-    summary.picture_ms = Median(picture);
-    summary.wall_ms = Median(wall);
-    summary.peak_mib = *std::max_element(peak.begin(), peak.end());
-    return summary;
-  }
 };
+
+// Each run's value over its pair's value of the bare window.
+std::vector<double> Ratios(const std::vector<double>& program, const std::vector<double>& bare) {
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < program.size(); ++i) ratios.push_back(program[i] / bare[i]);
+  return ratios;
+}
+
+void PrintSeries(const char* what, const std::vector<double>& program,
+                 const std::vector<double>& bare, const char* unit) {
+  Spread p = SpreadOf(program);
+  Spread b = SpreadOf(bare);
+  Spread r = SpreadOf(Ratios(program, bare));
+  std::printf("  %-20s %7.2f %7.2f %7.2f %-4s  bare %7.2f %7.2f %7.2f   ratio %.2f %.2f %.2f\n",
+              what, p.min, p.median, p.max, unit, b.min, b.median, b.max, r.min, r.median, r.max);
+}
 
 }  // namespace
 
@@ -199,36 +224,35 @@ int main(int argc, char** argv) {
       samples[b].Add(RunOnce(display, display_name, binaries[b], Stdin::kEndOfFile, 0));
     }
   }
-  Summary program = samples[0].Of();
-  Summary bare = samples[1].Of();
-  for (int b = 0; b < 2; ++b) {
-    Summary& summary = b == 0 ? program : bare;
-    summary.waiting_pipe =
-        RunOnce(display, display_name, binaries[b], Stdin::kOpenPipe, 2.0).waiting_cpu_ms_per_s;
-    summary.waiting_at_end =
-        RunOnce(display, display_name, binaries[b], Stdin::kEndOfFile, 2.0).waiting_cpu_ms_per_s;
+  // CPU while waiting: a few runs each, paired the same way.
+  const int waiting_runs = 3;
+  std::vector<double> waiting_pipe[2], waiting_at_end[2];
+  for (int i = 0; i < waiting_runs; ++i) {
+    for (int b = 0; b < 2; ++b) {
+      waiting_pipe[b].push_back(
+          RunOnce(display, display_name, binaries[b], Stdin::kOpenPipe, 2.0).waiting_cpu_ms_per_s);
+      waiting_at_end[b].push_back(
+          RunOnce(display, display_name, binaries[b], Stdin::kEndOfFile, 2.0).waiting_cpu_ms_per_s);
+    }
   }
 
   std::printf(
-      "roseplot, whole run on Xvfb %s, median of %d runs; in brackets a bare SDL2\n"
-      "program that opens the window and presents once, on this machine\n",
-      display_name.c_str(), runs);
-  std::printf("  picture presented   %7.1f ms after the process started  [bare %.1f ms]\n",
-              program.picture_ms, bare.picture_ms);
-  std::printf("  whole process       %7.1f ms wall time, key pressed at once  [bare %.1f ms]\n",
-              program.wall_ms, bare.wall_ms);
-  std::printf("  peak memory         %7.1f MiB resident, the largest  [bare %.1f MiB]\n",
-              program.peak_mib, bare.peak_mib);
+      "roseplot, whole run on Xvfb %s, %d runs, each paired with a run of a bare SDL2\n"
+      "program that opens the window and presents once (the floor), on this machine.\n"
+      "%27s %-28s %-28s %s\n",
+      display_name.c_str(), runs, "", "roseplot min/median/max", "bare min/median/max",
+      "ratio min/median/max");
+  PrintSeries("picture from fork", samples[0].picture, samples[1].picture, "ms");
+  PrintSeries("picture from exec", samples[0].from_exec, samples[1].from_exec, "ms");
+  PrintSeries("whole process", samples[0].wall, samples[1].wall, "ms");
+  PrintSeries("peak memory", samples[0].peak, samples[1].peak, "MiB");
+  std::printf("  CPU while waiting, ms per second of key wait (%d runs of 2 s each):\n",
+              waiting_runs);
+  PrintSeries("  stdin an open pipe", waiting_pipe[0], waiting_pipe[1], "ms");
+  PrintSeries("  stdin at its end", waiting_at_end[0], waiting_at_end[1], "ms");
   std::printf(
-      "  CPU while waiting   %7.2f ms per second of key wait, standard input an open pipe\n",
-      program.waiting_pipe);
-  std::printf(
-      "                      %7.2f ms per second, standard input at its end"
-      "  [bare %.2f ms]\n",
-      program.waiting_at_end, bare.waiting_at_end);
-  std::printf(
-      "Targets: picture within 20 ms of main, peak memory under 16 MiB, under 10 ms of\n"
-      "CPU per second of waiting.\n");
+      "Targets: picture up (from exec, median ratio) at most 0.8 x the bare window; CPU while\n"
+      "waiting at most 2 x the bare window's; peak memory under 16 MiB.\n");
 
   XCloseDisplay(display);
   ::kill(server, SIGTERM);

@@ -25,7 +25,7 @@ GraphicsDriver& Started() {
   if (!started) {
     RestoreTerminal();
     static constexpr char kMessage[] = "BGI Error: Graphics not initialized (use InitGraph)\r\n";
-    sys::RawWriteAll(MessageDescriptor(), kMessage, sizeof kMessage - 1);
+    sys::RawWriteMessage(MessageDescriptor(), kMessage, sizeof kMessage - 1);
     ::_exit(1);
   }
   return *active_driver;

@@ -4,8 +4,8 @@
 namespace rose {
 
 // Opens any closed standard channel on /dev/null, unmasks the floating-point
-// traps and installs the error stop's handlers; a closed pipe on output
-// becomes a write error instead of a signal. The
+// traps and installs the error stop's handlers; a closed pipe on output and
+// a file beyond the size limit become write errors instead of signals. The
 // console and the graphics library need nothing more: graphics stay off
 // until InitGraph.
 void StartPlatform();

@@ -26,8 +26,7 @@ constexpr std::uint32_t kSseExceptionFlags = 0x3F;
   CloseGraph();
   RestoreTerminal();
   const RunErrorText message(code, ExecutableOffset(address));
-  // Nothing more can be said on a console that fails.
-  sys::RawWriteAll(MessageDescriptor(), message.View().data(), message.View().size());
+  sys::RawWriteMessage(MessageDescriptor(), message.View().data(), message.View().size());
   ::_exit(code);
 }
 
@@ -100,6 +99,13 @@ RunErrorText::RunErrorText(int code, std::uintptr_t offset) {
 void RunError(int code) {
   // The return address lies just behind the call; one byte back is inside it.
   Stop(code, reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)) - 1);
+}
+
+void DisplayLost() {
+  // The window's library is not called: its connection is gone.
+  RestoreTerminal();
+  sys::RawWriteMessage(MessageDescriptor(), kDisplayLostMessage, sizeof kDisplayLostMessage - 1);
+  ::_exit(kDisplayLostExitCode);
 }
 
 void InstallFloatingPointStop() {

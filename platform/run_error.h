@@ -34,6 +34,18 @@ enum RunErrorCode : int {
 // Ends the program with the error stop, naming the caller's call site.
 [[noreturn]] __attribute__((noinline)) void RunError(int code);
 
+// The stop of a run whose display has gone away while graphics were on: the
+// X server ended, its connection broke, or the window was destroyed from
+// outside (xkill). The terminal is given back its settings, the console
+// receives kDisplayLostMessage, and the program exits with 69 (the service
+// the run needs is not there any more), a code that no run-time error, bad
+// command line or signal has. What was sent to the plot channel stays as it was:
+// whole units, the last one before the window's call that found the loss.
+inline constexpr int kDisplayLostExitCode = 69;
+inline constexpr char kDisplayLostMessage[] =
+    "Display lost: the window or its display is gone.\r\n";
+[[noreturn]] void DisplayLost();
+
 // The message of the stop, CR LF included, for a place given as an offset:
 // formatted in place, without the heap, so that a signal handler can use it.
 class RunErrorText {

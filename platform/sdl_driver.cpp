@@ -4,11 +4,16 @@
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "platform/console.h"
@@ -27,6 +32,7 @@ namespace {
 // clang-format off
 #define ROSE_SDL_FUNCTIONS(X)                                                      \
   X(SDL_CreateRGBSurfaceWithFormat) X(SDL_CreateWindow) X(SDL_DestroyWindow)       \
+  X(SDL_EventState)                                                                \
   X(SDL_FreeSurface) X(SDL_GetCurrentVideoDriver) X(SDL_GetHint)                   \
   X(SDL_GetWindowSurface) X(SDL_GetWindowWMInfo) X(SDL_HideWindow)                 \
   X(SDL_InitSubSystem) X(SDL_LockSurface) X(SDL_MapRGB) X(SDL_PeepEvents)          \
@@ -101,10 +107,130 @@ bool ExtendedKeyOf(SDL_Keycode keycode, bool num_lock, ExtendedKey& key) {
   return FindKey(kExtendedKeys, keycode, key) || (!num_lock && FindKey(kKeypadKeys, keycode, key));
 }
 
+// The drivers of SDL that show nothing: a window there could never be seen,
+// nor get a key.
+bool ShowsNothing(const char* video_driver) {
+  if (video_driver == nullptr) return true;
+  for (const char* invisible : {"dummy", "evdev", "offscreen"}) {
+    if (std::strcmp(video_driver, invisible) == 0) return true;
+  }
+  return false;
+}
+
+// Whether a Wayland compositor answers on its socket: a round trip of the
+// display's sync request, the first request every client makes, answered by
+// the callback's done event. SDL's own start on a socket that closes at once
+// does not survive it.
+bool WaylandCompositorAnswers(const char* runtime_dir) {
+  if (std::getenv("WAYLAND_SOCKET") != nullptr) return true;  // handed over, not ours to try
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  if (name == nullptr || *name == '\0') name = "wayland-0";
+  std::string path = name[0] == '/' ? std::string(name) : std::string(runtime_dir) + "/" + name;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return false;
+  path.copy(address.sun_path, path.size());
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  bool answered = false;
+  // wl_display (object 1) sync, opcode 0, 12 bytes, the new callback object 2.
+  const std::uint32_t sync[3] = {1, (12u << 16) | 0u, 2};
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+      ::send(fd, sync, sizeof sync, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof sync)) {
+    // Events: object, size and opcode, arguments. The answer is an event of
+    // object 2; anything else before it (an error) is skipped.
+    std::uint32_t message[256];
+    const auto deadline = Clock::now() + std::chrono::seconds(2);
+    while (!answered && Clock::now() < deadline) {
+      pollfd ready{fd, POLLIN, 0};
+      if (::poll(&ready, 1, 100) <= 0) continue;
+      ssize_t n = ::recv(fd, message, 8, MSG_WAITALL);
+      if (n != 8) break;
+      const std::uint32_t size = message[1] >> 16;
+      if (size < 8 || size > sizeof message) break;
+      if (size > 8 && ::recv(fd, message + 2, size - 8, MSG_WAITALL) != ssize_t(size - 8)) break;
+      answered = message[0] == 2;
+    }
+  }
+  ::close(fd);
+  return answered;
+}
+
+// The X connection's failures. Xlib reports a connection that has broken
+// (the server ended, the client was killed) to its I/O error handler, which
+// must not return; a request on a window destroyed from outside comes back
+// as an error naming that window. Either is the display lost. Xlib is
+// reached through the library that SDL has loaded, never loaded anew.
+Window x11_window = 0;
+XErrorHandler x11_previous_errors = nullptr;
+
+int OnX11Error(Display* display, XErrorEvent* error) {
+  if (x11_window != 0 && error->resourceid == x11_window &&
+      (error->error_code == BadWindow || error->error_code == BadDrawable)) {
+    DisplayLost();
+  }
+  return x11_previous_errors != nullptr ? x11_previous_errors(display, error) : 0;
+}
+
+int OnX11ConnectionLost(Display*) { DisplayLost(); }
+
+void WatchX11Connection(Window window) {
+  x11_window = window;
+  static bool installed = false;
+  if (installed) return;
+  void* xlib = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (xlib == nullptr) return;
+  using SetIoHandler = XIOErrorHandler (*)(XIOErrorHandler);
+  using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
+  auto set_io = reinterpret_cast<SetIoHandler>(::dlsym(xlib, "XSetIOErrorHandler"));
+  auto set_errors = reinterpret_cast<SetErrorHandler>(::dlsym(xlib, "XSetErrorHandler"));
+  if (set_io != nullptr) set_io(OnX11ConnectionLost);
+  if (set_errors != nullptr) x11_previous_errors = set_errors(OnX11Error);
+  installed = true;
+  ::dlclose(xlib);  // SDL keeps it loaded
+}
+
+// Settings of the environment that only the window library's start needs,
+// and only as long as it starts: what the user has set stays.
+//
+// XCOMPOSEFILE: the X input method reads the locale's Compose table (half a
+// megabyte, a third of the time to the first picture) for sequences that no
+// key wait needs; with an empty table every key still types its character,
+// and a dead key the one of the key after it.
+// DBUS_SESSION_BUS_ADDRESS: without a session bus, D-Bus would launch one
+// (dbus-launch) for an input method that it cannot hold; with none, the
+// window's keys come through the X input method all the same.
+class StartEnvironment {
+ public:
+  StartEnvironment() {
+    Set("XCOMPOSEFILE", "/dev/null", compose_set_);
+    const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
+    const std::string bus = runtime_dir != nullptr ? std::string(runtime_dir) + "/bus" : "";
+    if (bus.empty() || ::access(bus.c_str(), F_OK) != 0) {
+      Set("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null", bus_set_);
+    }
+  }
+  void End() {
+    if (compose_set_) ::unsetenv("XCOMPOSEFILE");
+    if (bus_set_) ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    compose_set_ = bus_set_ = false;
+  }
+
+ private:
+  static void Set(const char* name, const char* value, bool& set) {
+    set = std::getenv(name) == nullptr && ::setenv(name, value, 0) == 0;
+  }
+  bool compose_set_ = false;
+  bool bus_set_ = false;
+};
+
+StartEnvironment* start_environment = nullptr;
+
 class SdlDriver : public FramebufferDriver {
  public:
   bool Detect() override;
   bool Open() override;
+  bool DetectDisplay();
   void Close() override;
   Int16 DriverNumber() const override { return kWindowDriver; }
   void PumpEvents() override;
@@ -136,16 +262,35 @@ bool SdlDriver::Detect() {
   if (!LoadSdl()) return false;
   FpuTrapsMasked masked;
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  static StartEnvironment environment;  // until the window is open
+  start_environment = &environment;
+  bool detected = DetectDisplay();
+  if (!detected) environment.End();
+  return detected;
+}
+
+bool SdlDriver::DetectDisplay() {
   // Ctrl+C and SIGTERM are the console's to handle, not window events.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The screen is a window on the desktop: the X11 or the Wayland desktop,
-  // never the text console's own frame buffer. A user's SDL_VIDEODRIVER wins.
-  if (SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  // never the text console's own frame buffer. A user's SDL_VIDEODRIVER wins,
+  // unless it names a driver that shows nothing.
+  const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
+  if (const char* forced = SDL_GetHint(SDL_HINT_VIDEODRIVER); forced != nullptr) {
+    if (std::strcmp(forced, "wayland") == 0 &&
+        (runtime_dir == nullptr || !WaylandCompositorAnswers(runtime_dir))) {
+      return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (!ShowsNothing(SDL_GetCurrentVideoDriver())) return true;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
   // Without a session directory there is no Wayland desktop, and asking for
   // one only puts the Wayland library's complaint on standard error.
-  if (std::getenv("XDG_RUNTIME_DIR") == nullptr) return false;
+  if (runtime_dir == nullptr || !WaylandCompositorAnswers(runtime_dir)) return false;
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
   return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
@@ -163,6 +308,7 @@ bool SdlDriver::Open() {
   window_ = SDL_CreateWindow(kDrawingTitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                              kWidth, kHeight, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
+    if (start_environment != nullptr) start_environment->End();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     window_ = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -170,11 +316,15 @@ bool SdlDriver::Open() {
   }
   SDL_SetWindowMinimumSize(window_, kWidth, kHeight);
   SDL_StartTextInput();
+  if (start_environment != nullptr) start_environment->End();
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   connection_ = -1;
   if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
     connection_ = ConnectionNumber(info.info.x11.display);
+    WatchX11Connection(info.info.x11.window);
+    // The window's own events come along, its destruction among them.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   }
   shown_ = true;
   title_ = kDrawingTitle;
@@ -195,6 +345,7 @@ void SdlDriver::Close() {
   }
   window_ = nullptr;
   connection_ = -1;
+  x11_window = 0;  // gone, and rightly so
   shown_ = false;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_Quit();
@@ -205,8 +356,10 @@ void SdlDriver::Drawn() {
   if (!PresentDue()) return;
   FpuTrapsMasked masked;
   if (title_ != kDrawingTitle) SetTitle(kDrawingTitle);
-  TakeEvents();
+  // Presenting first: its round trip reads the events that have come, which
+  // are then taken without another look at the connection.
   Present();
+  TakeEvents();
 }
 
 void SdlDriver::PumpEvents() {
@@ -277,6 +430,15 @@ void SdlDriver::HandleEvent(const SDL_Event& event) {
           break;
       }
       break;
+    case SDL_SYSWMEVENT: {
+      const SDL_SysWMmsg* message = event.syswm.msg;
+      if (message != nullptr && message->subsystem == SDL_SYSWM_X11 &&
+          message->msg.x11.event.type == DestroyNotify &&
+          message->msg.x11.event.xdestroywindow.window == x11_window && x11_window != 0) {
+        DisplayLost();
+      }
+      break;
+    }
     case SDL_KEYDOWN: {
       KeyCodes key = WindowKeyCodes(event.key.keysym.sym, event.key.keysym.mod);
       for (int i = 0; i < key.count; ++i) PushKey(key.code[i]);

@@ -15,8 +15,10 @@ WriteFunction write_function = nullptr;
 
 // The one write loop: short writes and EINTR taken up, a full non-blocking
 // fd waited for.
-int WriteAllWith(WriteFunction write, int fd, const void* data, std::size_t size) {
+int WriteAllWith(WriteFunction write, int fd, const void* data, std::size_t size,
+                 std::size_t* written = nullptr) {
   const char* bytes = static_cast<const char*>(data);
+  if (written != nullptr) *written = 0;
   while (size > 0) {
     ssize_t n = write(fd, bytes, size);
     if (n < 0) {
@@ -33,6 +35,7 @@ int WriteAllWith(WriteFunction write, int fd, const void* data, std::size_t size
     if (n == 0) return ENOSPC;
     bytes += n;
     size -= static_cast<std::size_t>(n);
+    if (written != nullptr) *written += static_cast<std::size_t>(n);
   }
   return 0;
 }
@@ -49,8 +52,18 @@ int WriteAll(int fd, const void* data, std::size_t size) {
   return WriteAllWith(Write, fd, data, size);
 }
 
+int WriteAll(int fd, const void* data, std::size_t size, std::size_t& written) {
+  return WriteAllWith(Write, fd, data, size, &written);
+}
+
 int RawWriteAll(int fd, const void* data, std::size_t size) {
   return WriteAllWith(::write, fd, data, size);
+}
+
+void RawWriteMessage(int fd, const char* text, std::size_t size) {
+  if (RawWriteAll(fd, text, size) != 0 && fd != STDERR_FILENO) {
+    RawWriteAll(STDERR_FILENO, text, size);
+  }
 }
 
 }  // namespace sys

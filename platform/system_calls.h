@@ -23,10 +23,19 @@ void SetWriteForTesting(WriteFunction f);
 // while a non-blocking fd is full. Returns 0, or the errno of the failure;
 // a write that stores nothing gives ENOSPC.
 int WriteAll(int fd, const void* data, std::size_t size);
+// The same, telling in written how many bytes of data were stored, also
+// when it fails.
+int WriteAll(int fd, const void* data, std::size_t size, std::size_t& written);
 
 // The same with write(2) itself, never a test's stand-in, for the error
 // stops: async-signal-safe, since it calls only write(2) and poll(2).
 int RawWriteAll(int fd, const void* data, std::size_t size);
+
+// Writes a message of the program's to fd (its message channel: standard
+// output, or standard error while the plot has standard output) with
+// RawWriteAll, and to standard error as well when fd does not take it, so
+// that the user sees it. Async-signal-safe.
+void RawWriteMessage(int fd, const char* text, std::size_t size);
 
 }  // namespace sys
 

@@ -134,6 +134,7 @@ void ClosePlotChannel(PlotChannel& channel) {
   channel.fd = -1;
   channel.absent_error = 0;
   channel.printer = false;
+  channel.regular_file = false;
 }
 
 void OpenPlotChannel(PlotChannel& channel, ShortString<255>& file_name, Int16 kind) {
@@ -185,14 +186,27 @@ void OpenBoundPlotChannel(PlotChannel& channel) {
     }
   }
   channel.printer = channel.fd >= 0 && IsPrinter(channel.fd);
+  struct stat st {};
+  channel.regular_file = channel.fd >= 0 && ::fstat(channel.fd, &st) == 0 && S_ISREG(st.st_mode);
   channel.open = true;
 }
 
 void WritePlotUnit(const PlotChannel& channel, std::string_view unit) {
   if (!channel.open) RunError(kFileNotOpen);
   if (channel.fd < 0) RunError(channel.absent_error);
-  int err = sys::WriteAll(channel.fd, unit.data(), unit.size());
-  if (err != 0) RunError(channel.printer ? PrinterErrorNumber(err) : IoErrorNumber(err));
+  std::size_t written = 0;
+  int err = sys::WriteAll(channel.fd, unit.data(), unit.size(), written);
+  if (err == 0) return;
+  if (channel.regular_file && written > 0) {
+    // The unit's first bytes are in the file: they go, so that the file ends
+    // with the last whole unit, as a device or a viewer reads it.
+    off_t end = ::lseek(channel.fd, 0, SEEK_CUR);
+    if (end >= static_cast<off_t>(written)) {
+      end -= static_cast<off_t>(written);
+      if (::ftruncate(channel.fd, end) == 0) ::lseek(channel.fd, end, SEEK_SET);
+    }
+  }
+  RunError(channel.printer ? PrinterErrorNumber(err) : IoErrorNumber(err));
 }
 
 }  // namespace rose

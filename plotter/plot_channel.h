@@ -29,6 +29,7 @@ struct PlotChannel {
   int fd;                // while open; -1 on a port with nothing attached
   int absent_error;      // the error of a write to a port with nothing attached
   bool printer;          // fd is a printer, where ENOSPC means out of paper
+  bool regular_file;     // fd is a file, which a failing unit must not end in
   ShortString<79> name;  // the name as bound, at most 79 characters
 };
 
@@ -47,7 +48,9 @@ void BindPlotChannel(PlotChannel& channel, std::string_view name);
 // Opens the bound channel for writing: a file is created or emptied, a
 // device opened. Run-time error 102 when nothing was ever bound.
 void OpenBoundPlotChannel(PlotChannel& channel);
-// Writes one unit to the open plot channel: one write, checked.
+// Writes one unit to the open plot channel: one write, checked. A file is
+// left with whole units only: should a unit be stored in part (a full disk,
+// the file size limit), the part is cut off again before the error stop.
 void WritePlotUnit(const PlotChannel& channel, std::string_view unit);
 // Closes the channel's opening; the binding stays.
 void ClosePlotChannel(PlotChannel& channel);

@@ -48,7 +48,7 @@ void WaitForKey() {
   if (!GraphicsHaveKeyboard()) return;
   // The picture is complete: from here closing the window is the key.
   CloseIsTheKey();
-  while (KeyPressed()) ReadKey();
+  DiscardTypedKeys();
   while (!KeyPressed() && !CloseRequested()) AwaitInput();
   if (KeyPressed()) ReadKey();
 }

@@ -11,6 +11,7 @@ packages=(
   libx11-dev                                # the tests' and tools' look at the window
   hp2xx                                     # an HP-GL viewer that checks the plot files
   strace                                    # counts the plot channel's system calls
+  tmux                                      # a real terminal with job control for the tests
 )
 
 missing=()

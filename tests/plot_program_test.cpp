@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -130,9 +131,10 @@ TEST_F(PlotProgramTest, AStandardOutputThatTakesNothingIsAWriteFault) {
   struct Case {
     const char* what;
     void (*take_away)();  // what becomes of the standard output
+    int exit_code;
   };
   const Case cases[] = {
-      {"closed", [] { ::close(STDOUT_FILENO); }},
+      {"closed", [] { ::close(STDOUT_FILENO); }, 160},
       {"a pipe nobody reads",
        [] {
          int p[2];
@@ -140,12 +142,21 @@ TEST_F(PlotProgramTest, AStandardOutputThatTakesNothingIsAWriteFault) {
          ::close(p[0]);
          ::dup2(p[1], STDOUT_FILENO);
          ::close(p[1]);
-       }},
+       },
+       160},
+      {"a full device",
+       [] {
+         int full = ::open("/dev/full", O_WRONLY);
+         if (full < 0) ::_exit(91);
+         ::dup2(full, STDOUT_FILENO);
+         ::close(full);
+       },
+       101},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     // The dialogue's first line is the first write. The message of the stop
-    // has nowhere to go; the exit code tells.
+    // cannot go there: it goes to the standard error.
     ChildResult result = RunInChild(
         [&] {
           std::vector<std::string> argv = Headless(ROSEPLOT_PLOTFILE_BINARY);
@@ -158,8 +169,31 @@ TEST_F(PlotProgramTest, AStandardOutputThatTakesNothingIsAWriteFault) {
         },
         "\n");
     EXPECT_EQ(result.signal, 0);
-    EXPECT_EQ(result.exit_code, 160);
+    EXPECT_EQ(result.exit_code, c.exit_code);
+    EXPECT_NE(WithoutPlace(result.errors).find(StopMessage(c.exit_code)), std::string::npos)
+        << result.errors;
   }
+}
+
+TEST_F(PlotProgramTest, AFileSizeLimitIsADiskWriteErrorAndTheFileEndsOnAWholeUnit) {
+  // `ulimit -f`: the limit cuts the third unit; the signal that would
+  // end the program without a word is ignored.
+  ChildResult result = RunInChild(
+      [&] {
+        rlimit limit{10, 10};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::vector<std::string> argv = Headless(ROSEPLOT_PLOTFILE_BINARY);
+        std::vector<char*> args;
+        for (std::string& arg : argv) args.push_back(arg.data());
+        args.push_back(nullptr);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+      },
+      dir / "plot.hgl\n");
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exit_code, 101);
+  EXPECT_EQ(WithoutPlace(result.output), kPrompt + StopMessage(101));
+  EXPECT_EQ(FileContent(dir / "plot.hgl"), "\033E\033%0B");
 }
 
 TEST_F(PlotProgramTest, AnExistingFileIsEmptiedEvenWhenNothingIsPlotted) {

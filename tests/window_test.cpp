@@ -114,6 +114,26 @@ TEST_F(WindowTest, AnEnlargedWindowShowsThePictureScaledByAWholeFactor) {
   EXPECT_EQ(program.ExitCode(), 0);
 }
 
+TEST_F(WindowTest, LettersSpaceEnterUmlautsAndDeadKeysEndTheRun) {
+  // xdotool gives a key that the keyboard map lacks a key code of its own.
+  for (const char* keys : {"a", "space", "Return", "adiaeresis", "dead_acute e"}) {
+    SCOPED_TRACE(keys);
+    BackgroundProgram program = StartProgram();
+    unsigned long window = display.Screen().WaitForWindow(kWaitingTitle, kPatience);
+    ASSERT_NE(window, 0u);
+    std::vector<std::string> argv = {"/usr/bin/xdotool", "windowfocus", "--sync",
+                                     std::to_string(window), "key"};
+    for (std::string rest = keys; !rest.empty();) {
+      std::size_t space = rest.find(' ');
+      argv.push_back(rest.substr(0, space));
+      rest = space == std::string::npos ? "" : rest.substr(space + 1);
+    }
+    EXPECT_EQ(RunProgram(argv, {}, {DisplaySetting()}).exit_code, 0);
+    ASSERT_TRUE(program.WaitForExit(kPatience));
+    EXPECT_EQ(program.ExitCode(), 0);
+  }
+}
+
 TEST_F(WindowTest, ClosingTheWindowEndsTheRun) {
   BackgroundProgram program = StartProgram();
   unsigned long window = display.Screen().WaitForWindow(kWaitingTitle, kPatience);
@@ -184,11 +204,15 @@ TEST_F(WindowTest, ADivisionByZeroInTheProgramStopsItWith200AndNoneArisesInTheWi
 TEST_F(WindowTest, AKeyOrASignalOnTheProgramsTerminalEndsTheRunWithTheTerminalRestored) {
   struct Case {
     const char* name;
-    bool key;  // else SIGTERM
+    int signal;  // 0: a key instead
     int exit_code;
-    int signal;
   };
-  const Case cases[] = {{"a key", true, 0, 0}, {"SIGTERM", false, -1, SIGTERM}};
+  // Every signal that ends the process gives the terminal back first; the
+  // process still dies of it.
+  const Case cases[] = {{"a key", 0, 0},          {"SIGTERM", SIGTERM, -1},
+                        {"SIGUSR1", SIGUSR1, -1}, {"SIGUSR2", SIGUSR2, -1},
+                        {"SIGALRM", SIGALRM, -1}, {"SIGABRT", SIGABRT, -1},
+                        {"SIGXCPU", SIGXCPU, -1}};
   std::string setting = DisplaySetting();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -199,10 +223,10 @@ TEST_F(WindowTest, AKeyOrASignalOnTheProgramsTerminalEndsTheRunWithTheTerminalRe
       ::_exit(127);
     });
     ASSERT_NE(display.Screen().WaitForWindow(kWaitingTitle, kPatience), 0u);
-    if (c.key) {
+    if (c.signal == 0) {
       child.Type("q");
     } else {
-      ::kill(child.Pid(), SIGTERM);
+      ::kill(child.Pid(), c.signal);
     }
     ASSERT_TRUE(child.WaitForExit(kPatience));
     EXPECT_EQ(child.ExitCode(), c.exit_code);

@@ -15,12 +15,26 @@ namespace rose {
 BackgroundProgram::BackgroundProgram(const std::vector<std::string>& argv,
                                      const std::vector<std::string>& environment, Input input) {
   int to_child[2] = {-1, -1};
-  int from_child[2];
   if (input == Input::kOpenPipe && ::pipe2(to_child, O_CLOEXEC) != 0) std::abort();
+  Start(argv, environment, to_child[0]);
+  if (input == Input::kOpenPipe) {
+    ::close(to_child[0]);
+    input_ = to_child[1];
+  }
+}
+
+BackgroundProgram::BackgroundProgram(const std::vector<std::string>& argv,
+                                     const std::vector<std::string>& environment, int input_fd) {
+  Start(argv, environment, input_fd);
+}
+
+void BackgroundProgram::Start(const std::vector<std::string>& argv,
+                              const std::vector<std::string>& environment, int stdin_fd) {
+  int from_child[2];
   if (::pipe2(from_child, O_CLOEXEC) != 0) std::abort();
   pid_ = ::fork();
   if (pid_ == 0) {
-    int in = input == Input::kOpenPipe ? to_child[0] : ::open("/dev/null", O_RDONLY);
+    int in = stdin_fd >= 0 ? stdin_fd : ::open("/dev/null", O_RDONLY);
     ::dup2(in, STDIN_FILENO);
     ::dup2(from_child[1], STDOUT_FILENO);
     for (const std::string& setting : environment) {
@@ -36,10 +50,6 @@ BackgroundProgram::BackgroundProgram(const std::vector<std::string>& argv,
     args.push_back(nullptr);
     ::execvp(args[0], args.data());
     ::_exit(127);
-  }
-  if (input == Input::kOpenPipe) {
-    ::close(to_child[0]);
-    input_ = to_child[1];
   }
   ::close(from_child[1]);
   output_fd_ = from_child[0];

@@ -1,6 +1,7 @@
 // A program started in the background, for tests that act on it while it
 // runs: its standard output is collected, its standard input is either at
-// its end or an open pipe that stays silent until the test writes to it.
+// its end, an open pipe that stays silent until the test writes to it, or a
+// descriptor the test gives it.
 #pragma once
 
 #include <sys/types.h>
@@ -20,6 +21,10 @@ class BackgroundProgram {
   // and names "NAME" to remove from this process's environment.
   BackgroundProgram(const std::vector<std::string>& argv,
                     const std::vector<std::string>& environment, Input input);
+  // The same with standard input on the descriptor input_fd, which stays
+  // the test's.
+  BackgroundProgram(const std::vector<std::string>& argv,
+                    const std::vector<std::string>& environment, int input_fd);
   // Kills the program if it still runs.
   ~BackgroundProgram();
   BackgroundProgram(const BackgroundProgram&) = delete;
@@ -37,6 +42,10 @@ class BackgroundProgram {
   const std::string& Output() const { return output_; }
 
  private:
+  // Starts it with standard input on stdin_fd (-1: /dev/null).
+  void Start(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+             int stdin_fd);
+
   pid_t pid_ = -1;
   int input_ = -1;
   int output_fd_ = -1;

@@ -1,10 +1,13 @@
 #include "tests/support/child_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -12,34 +15,53 @@ namespace rose {
 
 namespace {
 
-// Starts a child whose standard input and output are pipes, runs start in
-// it, feeds input and collects the output and the exit status.
+// Starts a child whose standard input, output and error are pipes, runs
+// start in it, feeds input and collects the output and the exit status.
 ChildResult Run(const std::function<void()>& start, std::string_view input) {
   int to_child[2];
   int from_child[2];
-  if (::pipe(to_child) != 0 || ::pipe(from_child) != 0) std::abort();
+  int errors_from_child[2];
+  if (::pipe(to_child) != 0 || ::pipe(from_child) != 0 || ::pipe(errors_from_child) != 0) {
+    std::abort();
+  }
   pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(to_child[0], STDIN_FILENO);
     ::dup2(from_child[1], STDOUT_FILENO);
-    ::close(to_child[0]);
-    ::close(to_child[1]);
-    ::close(from_child[0]);
-    ::close(from_child[1]);
+    ::dup2(errors_from_child[1], STDERR_FILENO);
+    for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1], errors_from_child[0],
+                   errors_from_child[1]}) {
+      ::close(fd);
+    }
     start();
     ::_exit(0);
   }
   ::close(to_child[0]);
   ::close(from_child[1]);
+  ::close(errors_from_child[1]);
   // The input is small; a pipe holds it whole.
   if (!input.empty()) [[maybe_unused]]
     ssize_t n = ::write(to_child[1], input.data(), input.size());
   ::close(to_child[1]);
   ChildResult result;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = ::read(from_child[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, n);
-  ::close(from_child[0]);
+  // Both outputs are read as they come, so that neither fills up.
+  pollfd fds[2] = {{from_child[0], POLLIN, 0}, {errors_from_child[0], POLLIN, 0}};
+  std::string* texts[2] = {&result.output, &result.errors};
+  int open = 2;
+  while (open > 0 && ::poll(fds, 2, -1) > 0) {
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[4096];
+      ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        texts[i]->append(buffer, static_cast<std::size_t>(n));
+      } else {
+        ::close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
   int status = 0;
   ::waitpid(pid, &status, 0);
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
@@ -65,6 +87,21 @@ ChildResult RunProgram(const std::vector<std::string>& argv, std::string_view in
         ::_exit(127);
       },
       input);
+}
+
+double CpuSeconds(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return -1;
+  // The fields after the name, which is in brackets and may hold spaces:
+  // state is the third field, user and system time the 14th and 15th.
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string field;
+  long long ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i >= 14) ticks += std::stoll(field);
+  }
+  return static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 bool WaitForChild(pid_t pid, std::chrono::milliseconds timeout, ChildResult& result,

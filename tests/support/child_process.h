@@ -16,20 +16,26 @@ struct ChildResult {
   int exit_code = -1;  // the exit code, or -1 when the child died by a signal
   int signal = 0;      // the signal that killed it, if any
   std::string output;  // what it wrote to standard output
+  std::string errors;  // what it wrote to standard error
 };
 
-// Runs body in a forked child with standard output captured and standard
-// input fed from input; the child exits 0 if body returns.
+// Runs body in a forked child with standard output and standard error
+// captured and standard input fed from input; the child exits 0 if body
+// returns.
 ChildResult RunInChild(const std::function<void()>& body, std::string_view input = {});
 
 // Runs a program with arguments, standard input fed from input, standard
-// output captured, and extra environment settings ("NAME=value").
+// output and error captured, and extra environment settings ("NAME=value").
 ChildResult RunProgram(const std::vector<std::string>& argv, std::string_view input = {},
                        const std::vector<std::string>& environment = {});
 
 // Waits up to timeout for the child pid to end, calling meanwhile (if given)
 // before each look. True once it has ended; its exit code (or -1) and the
 // signal that ended it (or 0) are then in result.
+// The CPU time that a process has used so far (user and system, all its
+// threads), in seconds; a negative value when it is not there.
+double CpuSeconds(pid_t pid);
+
 bool WaitForChild(pid_t pid, std::chrono::milliseconds timeout, ChildResult& result,
                   const std::function<void()>& meanwhile = {});
 

@@ -16,12 +16,15 @@ VirtualDisplay::VirtualDisplay() {
   if (!name_.empty()) screen_ = std::make_unique<X11Screen>(name_);
 }
 
-VirtualDisplay::~VirtualDisplay() {
+VirtualDisplay::~VirtualDisplay() { Kill(SIGTERM); }
+
+void VirtualDisplay::Kill(int signal_number) {
   screen_.reset();
   if (server_ > 0) {
-    ::kill(server_, SIGTERM);
+    ::kill(server_, signal_number);
     ::waitpid(server_, nullptr, 0);
   }
+  server_ = -1;
 }
 
 }  // namespace rose

@@ -24,6 +24,9 @@ class VirtualDisplay {
   // The display's name, ":N", for DISPLAY.
   const std::string& Name() const { return name_; }
   X11Screen& Screen() { return *screen_; }
+  // Ends the server with the signal (SIGTERM: it ends, SIGKILL: it
+  // crashes) and waits for it.
+  void Kill(int signal_number);
 
  private:
   pid_t server_ = -1;

@@ -1,0 +1,476 @@
+// Every way into and out of a run of the real program: the display lost
+// under it, job control on a real terminal, the terminal gone, keys typed
+// ahead of the wait in every form, the end of input at the name prompt, a
+// full disk, and drivers or desktops that cannot show the window.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/run_error.h"
+#include "platform/sdl_driver.h"
+#include "tests/support/background_program.h"
+#include "tests/support/child_process.h"
+#include "tests/support/program_texts.h"
+#include "tests/support/stop_message.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/terminal.h"
+#include "tests/support/tmux_shell.h"
+#include "tests/support/virtual_display.h"
+
+namespace rose {
+
+namespace {
+
+using std::chrono::milliseconds;
+constexpr milliseconds kPatience(10000);
+constexpr char kLeakSuppressions[] =
+    "LSAN_OPTIONS=suppressions='" ROSEPLOT_SOURCE_DIR "/tests/lsan.supp'";
+// A process that waits without spinning uses less than this over 2 s.
+constexpr double kIdleCpuSeconds = 0.1;
+
+// The ends of the units of a plot, as offsets: a file that ends on a whole
+// unit ends at one of them.
+std::vector<std::size_t> UnitEnds(const std::string& plot) {
+  static const std::regex unit(
+      "\x1b"
+      "E|\x1b%0B|IN;IP;IW;VS20;SP1|RO90|PW0\\.1|PW|PU;PA-?\\d+,-?\\d+;|PU|SP\\d+;|"
+      "PD;PA-?\\d+,-?\\d+;|SI,0\\.09,0\\.2|LB[^\x03]*\x03;");
+  std::vector<std::size_t> ends = {0};
+  std::smatch match;
+  auto at = plot.cbegin();
+  while (at != plot.cend() &&
+         std::regex_search(at, plot.cend(), match, unit, std::regex_constants::match_continuous)) {
+    at = match[0].second;
+    ends.push_back(static_cast<std::size_t>(at - plot.cbegin()));
+  }
+  return ends;
+}
+
+// Whether part is the reviewed plot's first bytes, ending on a whole unit.
+testing::AssertionResult IsWholeUnitPrefix(const std::string& part) {
+  const std::string golden = FileContent(ROSEPLOT_TEST_DATA "/rose_plot.hgl");
+  const std::vector<std::size_t> ends = UnitEnds(golden);
+  if (ends.back() != golden.size() || ends.size() != 1078) {
+    return testing::AssertionFailure() << "the golden plot does not split into its 1077 units";
+  }
+  if (golden.compare(0, part.size(), part) != 0) {
+    return testing::AssertionFailure() << "not the plot's beginning: " << part.substr(0, 200);
+  }
+  if (std::find(ends.begin(), ends.end(), part.size()) == ends.end()) {
+    return testing::AssertionFailure()
+           << "ends inside a unit, after "
+           << part.substr(part.size() - std::min<std::size_t>(part.size(), 20));
+  }
+  return testing::AssertionSuccess();
+}
+
+// The program (or the plotting build) on a terminal of its own.
+std::function<void()> Exec(const char* binary, const std::vector<std::string>& environment) {
+  return [binary, environment] {
+    for (const std::string& setting : environment) ::putenv(const_cast<char*>(setting.c_str()));
+    ::putenv(const_cast<char*>(kLeakSuppressions));
+    ::execl(binary, binary, static_cast<char*>(nullptr));
+    ::_exit(127);
+  };
+}
+
+// The display-lost line as a terminal shows it: its line end is the
+// terminal's.
+const std::string kDisplayLostLine =
+    std::string(kDisplayLostMessage).substr(0, std::string(kDisplayLostMessage).find('\r'));
+
+class RunEndingTest : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(display->Running()) << "Xvfb did not start"; }
+
+  std::string DisplaySetting() const { return "DISPLAY=" + display->Name(); }
+
+  // Presses a key in the window as a user does.
+  void PressKey(unsigned long window, const char* key) {
+    ChildResult xdotool = RunProgram(
+        {"/usr/bin/xdotool", "windowfocus", "--sync", std::to_string(window), "key", key}, {},
+        {DisplaySetting()});
+    EXPECT_EQ(xdotool.exit_code, 0);
+  }
+
+  unsigned long WaitingWindow() {
+    return display->Screen().WaitForWindow(kWaitingTitle, kPatience);
+  }
+
+  std::unique_ptr<VirtualDisplay> display = std::make_unique<VirtualDisplay>();
+};
+
+// How the display goes away under a run.
+enum class Loss { kServerEnds, kServerCrashes, kXkill, kWindowKill, kWindowClose };
+struct LossCase {
+  const char* name;
+  Loss loss;
+};
+constexpr LossCase kLosses[] = {
+    {"the X server ends", Loss::kServerEnds},
+    {"the X server crashes", Loss::kServerCrashes},
+    {"xkill", Loss::kXkill},
+    {"xdotool windowkill", Loss::kWindowKill},
+    {"xdotool windowclose", Loss::kWindowClose},
+};
+
+class DisplayLostTest : public RunEndingTest {
+ protected:
+  void Lose(Loss loss, unsigned long window) {
+    const std::string id = std::to_string(window);
+    switch (loss) {
+      case Loss::kServerEnds:
+        return display->Kill(SIGTERM);
+      case Loss::kServerCrashes:
+        return display->Kill(SIGKILL);
+      case Loss::kXkill:
+        EXPECT_EQ(RunProgram({"/usr/bin/xkill", "-id", id}, {}, {DisplaySetting()}).exit_code, 0);
+        return;
+      case Loss::kWindowKill:
+      case Loss::kWindowClose:
+        const char* how = loss == Loss::kWindowKill ? "windowkill" : "windowclose";
+        EXPECT_EQ(RunProgram({"/usr/bin/xdotool", how, id}, {}, {DisplaySetting()}).exit_code, 0);
+        return;
+    }
+  }
+};
+
+TEST_F(DisplayLostTest, WhileWaitingTheRunEndsWithItsOwnLineAndTheTerminalRestored) {
+  for (const LossCase& c : kLosses) {
+    SCOPED_TRACE(c.name);
+    if (!display->Running()) display = std::make_unique<VirtualDisplay>();
+    TerminalChild child(Exec(ROSEPLOT_BINARY, {DisplaySetting()}));
+    unsigned long window = WaitingWindow();
+    ASSERT_NE(window, 0u);
+    Lose(c.loss, window);
+    ASSERT_TRUE(child.WaitForExit(kPatience));
+    EXPECT_EQ(child.ExitCode(), kDisplayLostExitCode);
+    EXPECT_EQ(child.Signal(), 0);
+    EXPECT_NE(child.Output().find(kDisplayLostLine), std::string::npos) << child.Output();
+    EXPECT_EQ(child.Output().find("X connection"), std::string::npos) << child.Output();
+    EXPECT_TRUE(IsCooked(child.Settings()));
+  }
+}
+
+TEST_F(DisplayLostTest, WhileDrawingThePlotSoFarIsWholeUnits) {
+  // The plot goes into a FIFO that holds one page: the run stops, mid-way
+  // through the picture, until the test reads on.
+  for (const LossCase& c : kLosses) {
+    SCOPED_TRACE(c.name);
+    if (!display->Running()) display = std::make_unique<VirtualDisplay>();
+    TempDir dir;
+    const std::string fifo = dir / "plot.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ::fcntl(reader, F_SETPIPE_SZ, 4096);
+    TerminalChild child(Exec(ROSEPLOT_PLOTFILE_BINARY, {DisplaySetting()}));
+    ASSERT_TRUE(child.WaitForOutput("z.B.: A:\\logar1.dat:   ", kPatience));
+    child.Type(fifo + "\r");
+    unsigned long window = display->Screen().WaitForWindow(kDrawingTitle, kPatience);
+    ASSERT_NE(window, 0u);
+    int waiting = 0;
+    auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while ((::ioctl(reader, FIONREAD, &waiting) != 0 || waiting < 4000) &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(milliseconds(10));
+    }
+    ASSERT_GE(waiting, 4000) << "the plot did not fill the FIFO";
+    EXPECT_EQ(display->Screen().WaitForWindow(kWaitingTitle, milliseconds(0)), 0u)
+        << "the picture was complete";
+    Lose(c.loss, window);
+    std::string plot;
+    for (;;) {
+      pollfd ready{reader, POLLIN, 0};
+      if (::poll(&ready, 1, static_cast<int>(kPatience.count())) <= 0) break;
+      char buffer[4096];
+      ssize_t n = ::read(reader, buffer, sizeof buffer);
+      if (n <= 0) break;  // the program has closed it: it has ended
+      plot.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(reader);
+    ASSERT_TRUE(child.WaitForExit(kPatience));
+    EXPECT_EQ(child.ExitCode(), kDisplayLostExitCode);
+    EXPECT_NE(child.Output().find(kDisplayLostLine), std::string::npos) << child.Output();
+    EXPECT_TRUE(IsCooked(child.Settings()));
+    EXPECT_TRUE(IsWholeUnitPrefix(plot));
+  }
+}
+
+// Job control on a real terminal: the program is a job of an interactive
+// shell, which reports its exit code as "rc=N".
+class JobControlTest : public RunEndingTest {
+ protected:
+  void SetUp() override {
+    RunEndingTest::SetUp();
+    // Processes orphaned by a closed terminal become the test's children.
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    shell =
+        std::make_unique<TmuxShell>(std::vector<std::string>{DisplaySetting(), kLeakSuppressions});
+    ASSERT_TRUE(shell->Running()) << "tmux did not start";
+    shell->Run(std::string("sh -c '\"$0\"; echo \"rc=$?\"' ") + ROSEPLOT_BINARY);
+    window = WaitingWindow();
+    ASSERT_NE(window, 0u);
+    program = FindDescendant(shell->ShellPid(), ROSEPLOT_BINARY);
+    ASSERT_GT(program, 0);
+    ASSERT_TRUE(TerminalIsRaw());
+  }
+
+  bool TerminalIsRaw() { return !(shell->Settings().c_lflag & (ICANON | ECHO)); }
+
+  // Waits until the program has stopped (or, with stopped false, runs).
+  bool WaitForState(bool stopped) {
+    auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while ((ProcessState(program) == 'T') != stopped) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(milliseconds(10));
+    }
+    return true;
+  }
+
+  void Suspend() {
+    shell->Press("C-z");
+    ASSERT_TRUE(WaitForState(true)) << shell->Screen();
+    ASSERT_TRUE(shell->WaitForScreen("Stopped", kPatience)) << shell->Screen();
+    EXPECT_TRUE(IsCooked(shell->Settings()));
+  }
+
+  void ExpectEndOnClosedTerminal() {
+    shell->CloseTerminal();
+    ChildResult end;
+    ASSERT_TRUE(WaitForChild(program, kPatience, end))
+        << "state " << ProcessState(program) << ", CPU " << CpuSeconds(program) << " s";
+    // Hung up, or ended by what closed the terminal.
+    EXPECT_TRUE(end.signal == SIGHUP || end.signal == SIGTERM) << "signal " << end.signal;
+  }
+
+  std::unique_ptr<TmuxShell> shell;
+  unsigned long window = 0;
+  pid_t program = -1;
+};
+
+TEST_F(JobControlTest, CtrlZThenFgTakesTheTerminalAgainAndAKeyThereEndsTheRun) {
+  Suspend();
+  shell->Run("fg");
+  ASSERT_TRUE(WaitForState(false));
+  auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!TerminalIsRaw() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  EXPECT_TRUE(TerminalIsRaw());
+  shell->Type("q");
+  EXPECT_TRUE(shell->WaitForScreen("rc=0", kPatience)) << shell->Screen();
+}
+
+TEST_F(JobControlTest, CtrlZThenBgLeavesTheTerminalAloneAndAWindowKeyEndsTheRun) {
+  Suspend();
+  shell->Run("bg");
+  ASSERT_TRUE(WaitForState(false));
+  // Typed on the terminal, a key is the shell's: the program goes on waiting,
+  // neither stopped for touching the terminal nor spinning.
+  shell->Run("echo typed");
+  ASSERT_TRUE(shell->WaitForScreen("typed\n", kPatience));
+  double before = CpuSeconds(program);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  EXPECT_LT(CpuSeconds(program) - before, kIdleCpuSeconds);
+  EXPECT_NE(ProcessState(program), 'T');
+  EXPECT_NE(ProcessState(program), 0);
+  PressKey(window, "space");
+  EXPECT_TRUE(shell->WaitForScreen("rc=0", kPatience)) << shell->Screen();
+  EXPECT_TRUE(IsCooked(shell->Settings()));
+}
+
+// The terminal closed under a run that is stopped, or goes on in the
+// background: the run ends as a hung-up one, and never spins on the
+// terminal that is gone.
+TEST_F(JobControlTest, TheTerminalClosedUnderAStoppedRunEndsIt) {
+  Suspend();
+  ExpectEndOnClosedTerminal();
+}
+
+TEST_F(JobControlTest, TheTerminalClosedUnderABackgroundRunEndsIt) {
+  Suspend();
+  shell->Run("bg");
+  ASSERT_TRUE(WaitForState(false));
+  ExpectEndOnClosedTerminal();
+}
+
+// Keys typed ahead of the wait are discarded, whatever their form, and the
+// wait goes on, without spinning, until a key comes: here, from the window.
+TEST_F(RunEndingTest, KeysTypedAheadAreDiscardedAndTheWaitTakesAFurtherKey) {
+  enum class Source { kTerminal, kPipe, kYes, kZero };
+  struct Case {
+    const char* name;
+    Source source;
+    const char* binary;
+    std::string typed;
+  };
+  TempDir dir;
+  const Case cases[] = {
+      {"a lone Esc on the terminal", Source::kTerminal, ROSEPLOT_BINARY, "\x1b"},
+      {"a lone Esc on a pipe", Source::kPipe, ROSEPLOT_BINARY, "\x1b"},
+      {"a key behind the file name", Source::kPipe, ROSEPLOT_PLOTFILE_BINARY, dir / "plot.hgl\nx"},
+      {"yes", Source::kYes, ROSEPLOT_BINARY, ""},
+      {"/dev/zero", Source::kZero, ROSEPLOT_BINARY, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::string> environment = {DisplaySetting(), kLeakSuppressions};
+    std::unique_ptr<TerminalChild> on_terminal;
+    std::unique_ptr<BackgroundProgram> on_input;
+    pid_t yes = -1;
+    int input = -1;
+    switch (c.source) {
+      case Source::kTerminal:
+        on_terminal = std::make_unique<TerminalChild>(Exec(c.binary, {DisplaySetting()}));
+        on_terminal->Type(c.typed);
+        break;
+      case Source::kPipe:
+        on_input = std::make_unique<BackgroundProgram>(std::vector<std::string>{c.binary},
+                                                       environment, Input::kOpenPipe);
+        on_input->Type(c.typed);
+        break;
+      case Source::kYes: {
+        int pipe[2];
+        ASSERT_EQ(::pipe(pipe), 0);
+        yes = ::fork();
+        if (yes == 0) {
+          ::dup2(pipe[1], STDOUT_FILENO);
+          ::close(pipe[0]);
+          ::close(pipe[1]);
+          ::execl("/usr/bin/yes", "yes", static_cast<char*>(nullptr));
+          ::_exit(127);
+        }
+        ::close(pipe[1]);
+        input = pipe[0];
+        break;
+      }
+      case Source::kZero:
+        input = ::open("/dev/zero", O_RDONLY);
+        break;
+    }
+    if (input >= 0) {
+      on_input = std::make_unique<BackgroundProgram>(std::vector<std::string>{c.binary},
+                                                     environment, input);
+      ::close(input);
+    }
+    const pid_t program = on_terminal ? on_terminal->Pid() : on_input->Pid();
+    unsigned long window = WaitingWindow();
+    ASSERT_NE(window, 0u);
+    const double before = CpuSeconds(program);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_LT(CpuSeconds(program) - before, kIdleCpuSeconds);
+    EXPECT_NE(ProcessState(program), 'Z') << "the wait has ended";
+    PressKey(window, "space");
+    ChildResult end;
+    if (on_terminal) {
+      ASSERT_TRUE(on_terminal->WaitForExit(kPatience));
+      EXPECT_EQ(on_terminal->ExitCode(), 0);
+    } else {
+      ASSERT_TRUE(on_input->WaitForExit(kPatience));
+      EXPECT_EQ(on_input->ExitCode(), 0);
+    }
+    if (yes > 0) {
+      ::kill(yes, SIGKILL);
+      ::waitpid(yes, nullptr, 0);
+    }
+  }
+}
+
+// Ctrl+D at the name prompt sends the plot to the standard output; the
+// terminal still brings keys afterwards.
+TEST_F(RunEndingTest, EndOfInputAtThePromptLeavesTheTerminalsKeys) {
+  TerminalChild child(Exec(ROSEPLOT_PLOTFILE_BINARY, {DisplaySetting()}));
+  ASSERT_TRUE(child.WaitForOutput("z.B.: A:\\logar1.dat:   ", kPatience));
+  child.Type("\x04");
+  ASSERT_NE(WaitingWindow(), 0u);
+  child.Type("k");
+  ASSERT_TRUE(child.WaitForExit(kPatience));
+  EXPECT_EQ(child.ExitCode(), 0);
+  EXPECT_NE(child.Output().find(kStartSequence), std::string::npos);
+  EXPECT_TRUE(IsCooked(child.Settings()));
+}
+
+// A disk that fills up under the plot: the run stops with 101, and the file
+// ends with the last whole unit, as a plotter or a viewer reads it.
+TEST_F(RunEndingTest, AFullDiskLeavesThePlotFileEndingOnAWholeUnit) {
+  TempDir dir;
+  const std::string disk = dir / "disk";
+  ::mkdir(disk.c_str(), 0700);
+  if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=4k") != 0) {
+    GTEST_SKIP() << "a small tmpfs cannot be mounted here: " << std::strerror(errno);
+  }
+  BackgroundProgram program({ROSEPLOT_PLOTFILE_BINARY}, {DisplaySetting(), kLeakSuppressions},
+                            Input::kOpenPipe);
+  program.Type(disk + "/rose.hgl\n");
+  const bool ended = program.WaitForExit(kPatience);
+  const std::string plot = FileContent(disk + "/rose.hgl");
+  ::umount2(disk.c_str(), MNT_DETACH);
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(program.ExitCode(), 101);
+  EXPECT_EQ(WithoutPlace(program.Output()), kPlotFilePrompt + StopMessage(101));
+  EXPECT_GT(plot.size(), 3000u);
+  EXPECT_TRUE(IsWholeUnitPrefix(plot));
+}
+
+// Where the window could never be seen, nor get a key, graphics do not
+// start: the graphics error, exit code 1, and no crash.
+TEST(NoWindowTest, DriversAndDesktopsThatShowNothingAreGraphicsThatCannotStart) {
+  TempDir runtime;
+  // A Wayland socket that takes a connection and closes it at once.
+  const std::string socket_path = runtime / "wayland-broken";
+  int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  socket_path.copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 8), 0);
+  std::thread closer([listener] {
+    for (int client; (client = ::accept(listener, nullptr, nullptr)) >= 0;) ::close(client);
+  });
+  struct Case {
+    const char* name;
+    std::vector<std::string> environment;
+  };
+  const Case cases[] = {
+      {"the dummy driver", {"SDL_VIDEODRIVER=dummy"}},
+      {"the offscreen driver", {"SDL_VIDEODRIVER=offscreen"}},
+      {"a Wayland socket that closes at once",
+       {"DISPLAY", "XDG_RUNTIME_DIR=" + runtime.Path(), "WAYLAND_DISPLAY=wayland-broken"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BackgroundProgram program({ROSEPLOT_BINARY}, c.environment, Input::kEndOfFile);
+    ASSERT_TRUE(program.WaitForExit(kPatience));
+    EXPECT_EQ(program.Signal(), 0);
+    EXPECT_EQ(program.ExitCode(), 1);
+    EXPECT_EQ(program.Output(), kGraphicsError);
+  }
+  ::shutdown(listener, SHUT_RDWR);
+  ::close(listener);
+  closer.join();
+}
+
+}  // namespace
+
+}  // namespace rose
