@@ -30,6 +30,7 @@
 #include "platform/sdl_driver.h"
 #include "tests/support/background_program.h"
 #include "tests/support/child_process.h"
+#include "tests/support/leak_suppressions.h"
 #include "tests/support/program_texts.h"
 #include "tests/support/stop_message.h"
 #include "tests/support/temp_dir.h"
@@ -43,8 +44,6 @@ namespace {
 
 using std::chrono::milliseconds;
 constexpr milliseconds kPatience(10000);
-constexpr char kLeakSuppressions[] =
-    "LSAN_OPTIONS=suppressions='" ROSEPLOT_SOURCE_DIR "/tests/lsan.supp'";
 // A process that waits without spinning uses less than this over 2 s.
 constexpr double kIdleCpuSeconds = 0.1;
 

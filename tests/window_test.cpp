@@ -17,6 +17,7 @@
 #include "plotunit/graphics_start.h"
 #include "tests/support/background_program.h"
 #include "tests/support/child_process.h"
+#include "tests/support/leak_suppressions.h"
 #include "tests/support/program_texts.h"
 #include "tests/support/rgb_image.h"
 #include "tests/support/terminal.h"
@@ -28,9 +29,6 @@ namespace {
 
 using std::chrono::milliseconds;
 constexpr milliseconds kPatience(10000);
-// In the sanitize build: what the libraries under the window keep to the end.
-constexpr char kLeakSuppressions[] =
-    "LSAN_OPTIONS=suppressions='" ROSEPLOT_SOURCE_DIR "/tests/lsan.supp'";
 
 class WindowTest : public testing::Test {
  protected:
