@@ -49,6 +49,11 @@ TEST(CorrectSinCosTest, ZerosTinyArgumentsAndNotANumber) {
   }
 }
 
+// While the program is built too: sin of the extended real nearest pi/6
+// rounds to one half exactly.
+static_assert(rose::CorrectSin(rose::ParseDecimal("0.52359877559829887307710723054658381").bits)
+                  .value == ExtendedBits{false, 0x3FFE, 0x8000000000000000u});
+
 #if ROSEPLOT_HAVE_MPFR
 
 // The correctly rounded value from MPFR, 64 bits to nearest.

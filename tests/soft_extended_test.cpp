@@ -315,11 +315,8 @@ std::string Describe(long double a, long double b) {
   return text;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kPairsPerOperation = 200000;
-#else
+// A million pairs for each: a few seconds in a release build, under ASan too.
 constexpr int kPairsPerOperation = 1000000;
-#endif
 
 TEST(SoftExtendedDifferentialTest, ArithmeticMatchesTheX87BitForBit) {
   const auto start = std::chrono::steady_clock::now();
