@@ -206,7 +206,7 @@ std::int32_t HardwareTrunc(long double a, FpConditions& conditions) {
   return whole;
 }
 
-// Operands that reach every corner: the special values, raw bit patterns
+// Operands that reach every corner: zeros, infinities, NaNs, raw bit patterns
 // (the formats the x87 does not support among them), values near one, near
 // the bottom and the top of the range, and partners chosen so that sums
 // cancel or round at a tie and products and quotients land near the
@@ -268,7 +268,7 @@ class Operands {
         return {negative, e, Below(4) ? Significand(e) : rng_()};
       }
       case 1: {
-        const ExtendedBits special[] = {
+        const ExtendedBits corners[] = {
             {negative, 0, 0},
             {negative, 0x7FFF, rose::kLeadingBit},                        // infinity
             {true, 0x7FFF, 0xC000000000000000u},                          // indefinite
@@ -280,7 +280,7 @@ class Operands {
             {negative, 0, ~std::uint64_t{0} >> 1},                        // the largest subnormal
             {negative, 0x3FFF, rose::kLeadingBit},                        // one
         };
-        return special[Below(10)];
+        return corners[Below(10)];
       }
       case 2:
       case 3: {
