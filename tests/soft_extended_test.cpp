@@ -219,6 +219,10 @@ class Operands {
 
   long double Partner(Op op, long double first) {
     const ExtendedBits a = rose::ExtendedBitsOf(first);
+    if (a.biased_exponent == 0x7FFF && Below(2) != 0) {  // the same payload, either sign
+      return ToLongDouble(
+          ExtendedBits{Below(2) != 0, 0x7FFF, a.significand ^ (Below(2) ? rose::kQuietBit : 0)});
+    }
     if (Below(3) != 0 || a.biased_exponent == 0x7FFF) return ToLongDouble(Any());
     const int e = a.biased_exponent;
     const int spread = Range(-70, 70);
