@@ -111,6 +111,7 @@ class SoftExtended {
   constexpr SoftExtended(std::int16_t v) : SoftExtended(static_cast<std::int64_t>(v)) {}
   constexpr SoftExtended(std::uint16_t v) : SoftExtended(static_cast<std::uint64_t>(v)) {}
   constexpr SoftExtended(std::int32_t v) : SoftExtended(static_cast<std::int64_t>(v)) {}
+  constexpr SoftExtended(std::uint32_t v) : SoftExtended(static_cast<std::uint64_t>(v)) {}
   constexpr SoftExtended(std::int64_t v)
       : SoftExtended(FromMagnitude(v < 0, v < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(v)
                                                 : static_cast<std::uint64_t>(v))) {}
@@ -415,6 +416,19 @@ constexpr FlaggedInt32 TruncToInt32(const SoftExtended& x) {
 }
 [[gnu::always_inline]] constexpr SoftExtended operator/(SoftExtended a, SoftExtended b) {
   return Checked(Divide(a, b));
+}
+
+[[gnu::always_inline]] constexpr SoftExtended& operator+=(SoftExtended& a, SoftExtended b) {
+  return a = Checked(Add(a, b));
+}
+[[gnu::always_inline]] constexpr SoftExtended& operator-=(SoftExtended& a, SoftExtended b) {
+  return a = Checked(Subtract(a, b));
+}
+[[gnu::always_inline]] constexpr SoftExtended& operator*=(SoftExtended& a, SoftExtended b) {
+  return a = Checked(Multiply(a, b));
+}
+[[gnu::always_inline]] constexpr SoftExtended& operator/=(SoftExtended& a, SoftExtended b) {
+  return a = Checked(Divide(a, b));
 }
 
 // == and != are quiet comparisons, < <= > >= signaling ones, as g++ compiles

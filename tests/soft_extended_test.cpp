@@ -12,8 +12,12 @@
 
 namespace {
 
+using rose::ExpectErrorStop;
 using rose::ExtendedBits;
 using rose::FpConditions;
+using rose::kDivisionByZero;
+using rose::kFloatingPointOverflow;
+using rose::kInvalidOperation;
 using rose::SoftExtended;
 
 constexpr SoftExtended Soft(long double v) { return rose::ToSoftExtended(v); }
