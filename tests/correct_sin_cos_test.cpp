@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "platform/decimal_extended.h"
-#include "platform/hardware_extended.h"
+#include "platform/numbers.h"
 
 #if ROSEPLOT_HAVE_MPFR
 #include <mpfr.h>
@@ -15,8 +19,7 @@
 namespace {
 
 using rose::ExtendedBits;
-using rose::ExtendedBitsOf;
-using rose::ToLongDouble;
+using rose::operator""_ext;
 
 TEST(CorrectSinCosTest, ZerosTinyArgumentsAndNotANumber) {
   struct Case {
@@ -56,21 +59,40 @@ static_assert(rose::CorrectSin(rose::ParseDecimal("0.523598775598298873077107230
 
 #if ROSEPLOT_HAVE_MPFR
 
-// The correctly rounded value from MPFR, 64 bits to nearest.
-ExtendedBits Reference(long double x, bool cosine) {
+// The correctly rounded value from MPFR, 64 bits to nearest. The argument
+// goes in and the result comes out by their fields, exactly, so that no
+// type of the machine (a long double of another format) comes between.
+ExtendedBits Reference(ExtendedBits x, bool cosine) {
   mpfr_t a, y;
   mpfr_init2(a, 64);
   mpfr_init2(y, 64);
-  mpfr_set_ld(a, x, MPFR_RNDN);
+  mpfr_set_uj_2exp(a, x.significand, (x.biased_exponent == 0 ? 1 : x.biased_exponent) - 16383 - 63,
+                   MPFR_RNDN);
+  if (x.negative) mpfr_neg(a, a, MPFR_RNDN);
   if (cosine) {
     mpfr_cos(y, a, MPFR_RNDN);
   } else {
     mpfr_sin(y, a, MPFR_RNDN);
   }
-  const long double r = mpfr_get_ld(y, MPFR_RNDN);
+  // The results here are all normal: y = 0.1... x 2^exponent.
+  ExtendedBits r{mpfr_signbit(y) != 0, 0, 0};
+  if (!mpfr_zero_p(y)) {
+    const long exponent = mpfr_get_exp(y);
+    mpfr_abs(y, y, MPFR_RNDN);
+    mpfr_mul_2si(y, y, 64 - exponent, MPFR_RNDN);
+    r.significand = mpfr_get_uj(y, MPFR_RNDN);
+    r.biased_exponent = static_cast<int>(exponent - 1 + 16383);
+  }
   mpfr_clear(a);
   mpfr_clear(y);
-  return ExtendedBitsOf(r);
+  return r;
+}
+
+std::string Text(ExtendedBits x) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%s%04x:%016llx", x.negative ? "-" : "+", x.biased_exponent,
+                static_cast<unsigned long long>(x.significand));
+  return text;
 }
 
 // Counts the arguments whose sine or cosine differs from MPFR's.
@@ -78,27 +100,27 @@ template <typename Next>
 int Mismatches(int count, Next next) {
   int mismatches = 0;
   for (int i = 0; i < count; ++i) {
-    const long double x = next();
+    const ExtendedBits x = next();
     for (bool cosine : {false, true}) {
-      const ExtendedBits x_bits = ExtendedBitsOf(x);
-      const ExtendedBits got = (cosine ? rose::CorrectCos(x_bits) : rose::CorrectSin(x_bits)).value;
+      const ExtendedBits got = (cosine ? rose::CorrectCos(x) : rose::CorrectSin(x)).value;
       const ExtendedBits want = Reference(x, cosine);
       if (got != want && ++mismatches <= 10) {
-        ADD_FAILURE() << (cosine ? "cos" : "sin") << " of " << std::hexfloat << x << ": got "
-                      << ToLongDouble(got) << ", want " << ToLongDouble(want);
+        ADD_FAILURE() << (cosine ? "cos" : "sin") << " of " << Text(x) << ": got " << Text(got)
+                      << ", want " << Text(want);
       }
     }
   }
   return mismatches;
 }
 
-// The rose's arguments: t from 0 in steps of 0.02 while below 2 pi, and 7t.
+// The rose's arguments, computed as the program computes them: t from 0 in
+// steps of 0.02 while below 2 pi, and 7t.
 TEST(CorrectSinCosTest, TheRoseArgumentsAsMpfr) {
-  std::vector<long double> arguments;
-  const long double two_pi = 6.28318530717958647692528676655900577L;
-  for (long double t = 0.0L; t < two_pi; t = t + 0.02L) {
-    arguments.push_back(t);
-    arguments.push_back(7.0L * t);
+  std::vector<ExtendedBits> arguments;
+  const rose::Extended two_pi = 6.28318530717958647692528676655900577_ext;
+  for (rose::Extended t = 0.0_ext; t < two_pi; t = t + 0.02_ext) {
+    arguments.push_back(rose::BitsOf(t));
+    arguments.push_back(rose::BitsOf(7.0_ext * t));
   }
   ASSERT_EQ(arguments.size(), 2u * 315u);
   std::size_t i = 0;
@@ -111,32 +133,41 @@ constexpr int kRandomArguments = 100000;
 constexpr int kRandomArguments = 1000000;
 #endif
 
+// Uniform in [-50, 50] on the grid of 2^-57, every point exact in the
+// extended format (50 x 2^57 < 2^63), the same on every machine.
+ExtendedBits UniformArgument(std::mt19937_64& rng) {
+  constexpr std::uint64_t kPoints = 50 * (std::uint64_t{1} << 57);
+  const std::uint64_t m = rng() % (kPoints + 1);
+  const bool negative = (rng() & 1) != 0;
+  if (m == 0) return {negative, 0, 0};
+  const int shift = std::countl_zero(m);
+  return {negative, 16383 + 63 - shift - 57, m << shift};
+}
+
 TEST(CorrectSinCosTest, RandomArgumentsAsMpfr) {
   std::mt19937_64 rng(0x51C05);
-  std::uniform_real_distribution<long double> uniform(-50.0L, 50.0L);
-  EXPECT_EQ(Mismatches(kRandomArguments, [&] { return uniform(rng); }), 0);
+  EXPECT_EQ(Mismatches(kRandomArguments, [&] { return UniformArgument(rng); }), 0);
 }
 
 // Arguments of every size up to the largest, and those near multiples of
 // pi/2, where the reduction cancels most.
 TEST(CorrectSinCosTest, LargeAndHardArgumentsAsMpfr) {
   std::mt19937_64 rng(0xB16A);
+  EXPECT_EQ(Mismatches(400,
+                       [&] {
+                         const int e = 0x3FFF + static_cast<int>(rng() % (0x7FFF - 0x3FFF));
+                         return ExtendedBits{(rng() & 1) != 0, e, rng() | rose::kLeadingBit};
+                       }),
+            0);
+  // Nearest to k * pi/2, and a few units of the last place either side.
+  int k = 0;
   EXPECT_EQ(Mismatches(
                 400,
                 [&] {
-                  const int e = 0x3FFF + static_cast<int>(rng() % (0x7FFF - 0x3FFF));
-                  return ToLongDouble(ExtendedBits{(rng() & 1) != 0, e, rng() | rose::kLeadingBit});
+                  const ExtendedBits x =
+                      rose::BitsOf(1.57079632679489661923132169163975144_ext * rose::Extended(++k));
+                  return ExtendedBits{false, x.biased_exponent, x.significand + (rng() % 5) - 2};
                 }),
-            0);
-  // Nearest to k * pi/2: 0x1.921fb54442d18469898cc51701b8p0 * k.
-  int k = 0;
-  EXPECT_EQ(Mismatches(400,
-                       [&] {
-                         const long double x = 1.57079632679489661923132169163975144L * ++k;
-                         return ToLongDouble(
-                             ExtendedBits{false, ExtendedBitsOf(x).biased_exponent,
-                                          ExtendedBitsOf(x).significand + (rng() % 5) - 2});
-                       }),
             0);
 }
 
@@ -156,7 +187,7 @@ TEST(CorrectSinCosTest, EveryPrecisionAsMpfr) {
       const bool settled[3] = {rose::sin_cos_detail::SinCosAt<2>(x.significand, q, cosine, at[0]),
                                rose::sin_cos_detail::SinCosAt<4>(x.significand, q, cosine, at[1]),
                                rose::sin_cos_detail::SinCosAt<16>(x.significand, q, cosine, at[2])};
-      ExtendedBits want = Reference(ToLongDouble(ExtendedBits{false, e, x.significand}), cosine);
+      ExtendedBits want = Reference(ExtendedBits{false, e, x.significand}, cosine);
       want.negative = false;
       for (int level = 0; level < 3; ++level) {
         if (!settled[level]) {

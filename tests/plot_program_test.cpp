@@ -148,7 +148,7 @@ TEST_F(PlotProgramTest, AStandardOutputThatTakesNothingIsAWriteFault) {
     // has nowhere to go; the exit code tells.
     ChildResult result = RunInChild(
         [&] {
-          std::vector<std::string> argv = Headless(ROSEPLOT_PLOTFILE_BINARY);
+          std::vector<std::string> argv = ProgramCommand(Headless(ROSEPLOT_PLOTFILE_BINARY));
           std::vector<char*> args;
           for (std::string& arg : argv) args.push_back(arg.data());
           args.push_back(nullptr);

@@ -22,7 +22,12 @@ struct ChildResult {
 // input fed from input; the child exits 0 if body returns.
 ChildResult RunInChild(const std::function<void()>& body, std::string_view input = {});
 
-// Runs a program with arguments, standard input fed from input, standard
+// The command that runs a program of the build with arguments: as it is, or
+// through the emulator of the machine the build is for when that is not
+// this one (a cross build's tests run under qemu).
+std::vector<std::string> ProgramCommand(const std::vector<std::string>& argv);
+
+// Runs a program of the build with arguments, standard input fed from input, standard
 // output captured, and extra environment settings ("NAME=value").
 ChildResult RunProgram(const std::vector<std::string>& argv, std::string_view input = {},
                        const std::vector<std::string>& environment = {});
