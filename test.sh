@@ -2,8 +2,9 @@
 # Builds everything and runs every test: in the release build, under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and with the software
 # extended real in place of the x87's (the soft preset); then the core for
-# 64-bit ARM, cross-built and run under qemu (scripts/test-aarch64.sh). ROSEPLOT_WERROR=ON
-# in the environment makes every warning an error, as in CI.
+# 64-bit ARM, cross-built and run under qemu (scripts/test-aarch64.sh).
+# ROSEPLOT_WERROR=ON in the environment makes every warning an error, as in
+# CI.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
