@@ -80,8 +80,11 @@ TEST_F(CommandRunTest, ThePlotOnTheStandardOutputIsThePlotAlone) {
 }
 
 TEST_F(CommandRunTest, EachUnitIsOneWrite) {
-  std::optional<WriteTrace> trace = TraceWrites(
-      Headless({ROSEPLOT_BINARY, "--plot", dir / "rose.hgl", "--png", dir / "rose.png"}));
+  // LeakSanitizer cannot run under the tracer: a sanitized build leaves
+  // the leak check out of this run.
+  std::optional<WriteTrace> trace =
+      TraceWrites(Headless({"ASAN_OPTIONS=detect_leaks=0", ROSEPLOT_BINARY, "--plot",
+                            dir / "rose.hgl", "--png", dir / "rose.png"}));
   if (!trace) GTEST_SKIP() << "strace may not trace on this machine";
   EXPECT_EQ(trace->run.exit_code, 0);
   int plot_fd = -1;
