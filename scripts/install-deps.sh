@@ -12,6 +12,7 @@ packages=(
   hp2xx                                     # an HP-GL viewer that checks the plot files
   strace                                    # counts the plot channel's system calls
   tmux                                      # a real terminal with job control for the tests
+  libmpfr-dev                               # the tests' reference for sine and cosine
 )
 
 missing=()

@@ -80,7 +80,8 @@ TEST_F(CommandRunTest, ThePlotOnTheStandardOutputIsThePlotAlone) {
 }
 
 TEST_F(CommandRunTest, EachUnitIsOneWrite) {
-  // In the sanitize build: the leak check cannot run under the tracer.
+  // LeakSanitizer cannot run under the tracer: a sanitized build leaves
+  // the leak check out of this run.
   std::optional<WriteTrace> trace =
       TraceWrites(Headless({"ASAN_OPTIONS=detect_leaks=0", ROSEPLOT_BINARY, "--plot",
                             dir / "rose.hgl", "--png", dir / "rose.png"}));

@@ -159,7 +159,7 @@ TEST_F(PlotProgramTest, AStandardOutputThatTakesNothingIsAWriteFault) {
     // cannot go there: it goes to the standard error.
     ChildResult result = RunInChild(
         [&] {
-          std::vector<std::string> argv = Headless(ROSEPLOT_PLOTFILE_BINARY);
+          std::vector<std::string> argv = ProgramCommand(Headless(ROSEPLOT_PLOTFILE_BINARY));
           std::vector<char*> args;
           for (std::string& arg : argv) args.push_back(arg.data());
           args.push_back(nullptr);

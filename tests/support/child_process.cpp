@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -71,6 +72,40 @@ ChildResult Run(const std::function<void()>& start, std::string_view input) {
 
 }  // namespace
 
+std::vector<std::string> ProgramCommand(const std::vector<std::string>& argv) {
+  std::vector<std::string> command = argv;
+#ifdef ROSEPLOT_TEST_EMULATOR
+  // The emulator goes before the program of the build, which may come after
+  // env(1) and its settings ("-u NAME", "NAME=value"), a program of this
+  // machine.
+  std::size_t program = 0;
+  if (!command.empty() && command[0] == "/usr/bin/env") {
+    program = 1;
+    while (program < command.size()) {
+      if (command[program] == "-u") {
+        program += 2;
+      } else if (command[program].find('=') != std::string::npos) {
+        ++program;
+      } else {
+        break;
+      }
+    }
+  }
+  // The emulator's command, its words separated by '|'.
+  std::vector<std::string> emulator;
+  const std::string_view words = ROSEPLOT_TEST_EMULATOR;
+  std::size_t start = 0;
+  while (start <= words.size()) {
+    const std::size_t end = std::min(words.find('|', start), words.size());
+    if (end > start) emulator.emplace_back(words.substr(start, end - start));
+    start = end + 1;
+  }
+  command.insert(command.begin() + static_cast<std::ptrdiff_t>(std::min(program, command.size())),
+                 emulator.begin(), emulator.end());
+#endif
+  return command;
+}
+
 ChildResult RunInChild(const std::function<void()>& body, std::string_view input) {
   return Run(body, input);
 }
@@ -80,8 +115,9 @@ ChildResult RunProgram(const std::vector<std::string>& argv, std::string_view in
   return Run(
       [&] {
         for (const std::string& setting : environment) ::putenv(const_cast<char*>(setting.c_str()));
+        const std::vector<std::string> command = ProgramCommand(argv);
         std::vector<char*> args;
-        for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+        for (const std::string& arg : command) args.push_back(const_cast<char*>(arg.c_str()));
         args.push_back(nullptr);
         ::execv(args[0], args.data());
         ::_exit(127);

@@ -24,8 +24,14 @@ struct ChildResult {
 // returns.
 ChildResult RunInChild(const std::function<void()>& body, std::string_view input = {});
 
-// Runs a program with arguments, standard input fed from input, standard
-// output and error captured, and extra environment settings ("NAME=value").
+// The command that runs a program of the build with arguments: as it is, or
+// through the emulator of the machine the build is for when that is not
+// this one (a cross build's tests run under qemu).
+std::vector<std::string> ProgramCommand(const std::vector<std::string>& argv);
+
+// Runs a program of the build with arguments, standard input fed from input,
+// standard output and error captured, and extra environment settings
+// ("NAME=value").
 ChildResult RunProgram(const std::vector<std::string>& argv, std::string_view input = {},
                        const std::vector<std::string>& environment = {});
 

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <regex>
 
+#include "tests/support/child_process.h"
+
 namespace rose {
 
 namespace {
@@ -27,7 +29,8 @@ std::vector<std::string> TracedCommand(const std::vector<std::string>& argv,
                                        const std::string& log_path) {
   std::vector<std::string> traced = {"/usr/bin/strace", "-q", "-xx",         "-s", "65536", "-e",
                                      "trace=write",     "-e", "signal=none", "-o", log_path};
-  traced.insert(traced.end(), argv.begin(), argv.end());
+  const std::vector<std::string> command = ProgramCommand(argv);
+  traced.insert(traced.end(), command.begin(), command.end());
   return traced;
 }
 
