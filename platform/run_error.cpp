@@ -1,26 +1,24 @@
 #include "platform/run_error.h"
 
+#include <unistd.h>
+
+#ifndef __EMSCRIPTEN__
 #include <fenv.h>
 #include <signal.h>
 #include <ucontext.h>
-#include <unistd.h>
+#endif
 
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "platform/system_calls.h"
 
+#ifndef __EMSCRIPTEN__
 extern "C" char __executable_start;
+#endif
 
 namespace rose {
 
 namespace {
-
-constexpr int kTrappedExceptions = FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID;
-
-// The x87 control word's and MXCSR's exception masks, and MXCSR's flags.
-constexpr std::uint16_t kX87ExceptionMasks = 0x3F;
-constexpr std::uint32_t kSseExceptionMasks = 0x1F80;
-constexpr std::uint32_t kSseExceptionFlags = 0x3F;
 
 [[noreturn]] void Stop(int code, std::uintptr_t address) {
   CloseGraph();
@@ -30,6 +28,16 @@ constexpr std::uint32_t kSseExceptionFlags = 0x3F;
   sys::RawWriteAll(MessageDescriptor(), message.View().data(), message.View().size());
   ::_exit(code);
 }
+
+char HexDigit(unsigned value) { return "0123456789ABCDEF"[value & 0xF]; }
+
+#ifndef __EMSCRIPTEN__
+constexpr int kTrappedExceptions = FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID;
+
+// The x87 control word's and MXCSR's exception masks, and MXCSR's flags.
+constexpr std::uint16_t kX87ExceptionMasks = 0x3F;
+constexpr std::uint32_t kSseExceptionMasks = 0x1F80;
+constexpr std::uint32_t kSseExceptionFlags = 0x3F;
 
 int FloatingPointErrorCode(int si_code) {
   switch (si_code) {
@@ -71,14 +79,19 @@ void OnFloatingPointFault(int, siginfo_t* info, void* context) {
   if (fp != nullptr && (fp->swd & ~fp->cwd & 0x3F) != 0) address = fp->rip;
   Stop(FloatingPointErrorCode(info->si_code), address);
 }
-
-char HexDigit(unsigned value) { return "0123456789ABCDEF"[value & 0xF]; }
+#endif
 
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+// WebAssembly code has no addresses in memory: a place is already the
+// offset of the call in the module's code.
+std::uintptr_t ExecutableOffset(std::uintptr_t address) { return address; }
+#else
 std::uintptr_t ExecutableOffset(std::uintptr_t address) {
   return address - reinterpret_cast<std::uintptr_t>(&__executable_start);
 }
+#endif
 
 RunErrorText::RunErrorText(int code, std::uintptr_t offset) {
   auto put = [this](std::string_view text) {
@@ -102,6 +115,13 @@ void RunError(int code) {
   Stop(code, reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)) - 1);
 }
 
+#ifdef __EMSCRIPTEN__
+// WebAssembly has no floating-point traps: there is nothing to unmask and
+// nothing to save around a library's call.
+void InstallFloatingPointStop() {}
+FpuTrapsMasked::FpuTrapsMasked() = default;
+FpuTrapsMasked::~FpuTrapsMasked() = default;
+#else
 void InstallFloatingPointStop() {
   struct sigaction action {};
   action.sa_sigaction = OnFloatingPointFault;
@@ -128,5 +148,7 @@ FpuTrapsMasked::~FpuTrapsMasked() {
   asm volatile("ldmxcsr %0" : : "m"(sse_restored));
   asm volatile("fldcw %0" : : "m"(x87_control_));
 }
+
+#endif
 
 }  // namespace rose
