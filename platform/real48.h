@@ -56,12 +56,12 @@ constexpr Real48 Real48FromParts(bool negative, int biased_exponent, std::uint64
 constexpr Extended ToExtended(Real48 r) {
   const std::uint64_t bits = Real48Bits(r);
   const int biased_exponent = static_cast<int>(bits & 0xFF);
-  if (biased_exponent == 0) return 0.0L;
+  if (biased_exponent == 0) return 0.0_ext;
   const std::uint64_t fraction = (bits >> 8) & ((std::uint64_t{1} << kReal48FractionBits) - 1);
   Extended value = static_cast<Extended>(fraction | std::uint64_t{1} << kReal48FractionBits);
   // Scaling by two is exact; the scale stays within -167 .. 87 binary places.
-  for (int e = biased_exponent - kReal48Bias - kReal48FractionBits; e > 0; --e) value *= 2.0L;
-  for (int e = biased_exponent - kReal48Bias - kReal48FractionBits; e < 0; ++e) value *= 0.5L;
+  for (int e = biased_exponent - kReal48Bias - kReal48FractionBits; e > 0; --e) value *= 2.0_ext;
+  for (int e = biased_exponent - kReal48Bias - kReal48FractionBits; e < 0; ++e) value *= 0.5_ext;
   return (bits >> 47) != 0 ? -value : value;
 }
 

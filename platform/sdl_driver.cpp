@@ -24,16 +24,17 @@ namespace {
 // display at all) does not pay for loading SDL and the fifty libraries
 // behind it. Each function the driver calls is a pointer of the same name
 // here, which the driver's calls find before SDL's own declaration.
-#define ROSE_SDL_FUNCTIONS(X)                                                               \
-  X(SDL_CreateRGBSurfaceWithFormat)                                                         \
-  X(SDL_CreateWindow)                                                                       \
-  X(SDL_DestroyWindow) X(SDL_FreeSurface) X(SDL_GetCurrentVideoDriver) X(SDL_GetHint)       \
-      X(SDL_GetWindowSurface) X(SDL_GetWindowWMInfo) X(SDL_HideWindow) X(SDL_InitSubSystem) \
-          X(SDL_LockSurface) X(SDL_MapRGB) X(SDL_PeepEvents) X(SDL_PumpEvents) X(SDL_Quit)  \
-              X(SDL_QuitSubSystem) X(SDL_SetHint) X(SDL_SetWindowMinimumSize)               \
-                  X(SDL_SetWindowTitle) X(SDL_StartTextInput) X(SDL_StopTextInput)          \
-                      X(SDL_UnlockSurface) X(SDL_UpdateWindowSurface) X(SDL_UpperBlit)      \
-                          X(SDL_WaitEventTimeout) X(SDL_WasInit)
+// clang-format off
+#define ROSE_SDL_FUNCTIONS(X)                                                      \
+  X(SDL_CreateRGBSurfaceWithFormat) X(SDL_CreateWindow) X(SDL_DestroyWindow)       \
+  X(SDL_FreeSurface) X(SDL_GetCurrentVideoDriver) X(SDL_GetHint)                   \
+  X(SDL_GetWindowSurface) X(SDL_GetWindowWMInfo) X(SDL_HideWindow)                 \
+  X(SDL_InitSubSystem) X(SDL_LockSurface) X(SDL_MapRGB) X(SDL_PeepEvents)          \
+  X(SDL_PumpEvents) X(SDL_Quit) X(SDL_QuitSubSystem) X(SDL_SetHint)                \
+  X(SDL_SetWindowMinimumSize) X(SDL_SetWindowTitle) X(SDL_StartTextInput)          \
+  X(SDL_StopTextInput) X(SDL_UnlockSurface) X(SDL_UpdateWindowSurface)             \
+  X(SDL_UpperBlit) X(SDL_WaitEventTimeout) X(SDL_WasInit)
+// clang-format on
 
 #define ROSE_SDL_POINTER(name) decltype(&::name) name = nullptr;
 ROSE_SDL_FUNCTIONS(ROSE_SDL_POINTER)

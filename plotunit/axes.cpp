@@ -31,8 +31,8 @@ enum class Direction { kUp, kDown };
 // bound is formed afresh for each test.
 void TickRun(Axis axis, Direction direction, Extended step, Extended half, Extended margin) {
   // A step that does not move v away from 0 would never end the run.
-  if (!(step > 0.0L)) return;
-  Extended v = 0.0L;
+  if (!(step > 0.0_ext)) return;
+  Extended v = 0.0_ext;
   for (;;) {
     if (direction == Direction::kUp) {
       const Extended max = axis == Axis::kX ? State.XMax : State.YMax;
@@ -55,8 +55,8 @@ void TickRun(Axis axis, Direction direction, Extended step, Extended half, Exten
 void DrawAxes() {
   if (State.PlotterOn) PlotterThinPen(State.PlotFile);
   State.PenNumber = 8;
-  AxisLine({State.XMin, 0.0L}, {State.XMax, 0.0L});
-  AxisLine({0.0L, State.YMin}, {0.0L, State.YMax});
+  AxisLine({State.XMin, 0.0_ext}, {State.XMax, 0.0_ext});
+  AxisLine({0.0_ext, State.YMin}, {0.0_ext, State.YMax});
   if (State.PlotterOn) PlotterDefaultPenWidth(State.PlotFile);
 }
 

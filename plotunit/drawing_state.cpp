@@ -6,7 +6,7 @@ void PlotUnitStart() {
   OpenPlotChannel(State.PlotFile, State.PlotFileName, kPrinterPort);
   State.PlotterOn = false;
   State.Orientation = 0;
-  State.CurrentPoint = {0.0L, 0.0L};
+  State.CurrentPoint = {0.0_ext, 0.0_ext};
 }
 
 void ResetDrawingStateForTesting() {

@@ -75,7 +75,7 @@ void FitScreen() {
 void FitPlotter() {
   State.XMax = State.XRange + State.XMin;
   State.YMax = State.YRange + State.YMin;
-  FitInto(State.PlotterViewport, 1.0L, DeviceY::kUp, State.PlotterScaleX, State.PlotterScaleY,
+  FitInto(State.PlotterViewport, 1.0_ext, DeviceY::kUp, State.PlotterScaleX, State.PlotterScaleY,
           State.PlotterArea, State.PlotterOriginX, State.PlotterOriginY);
 }
 

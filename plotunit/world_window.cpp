@@ -7,10 +7,10 @@ namespace rose {
 namespace {
 
 // The window's height to its width, the quotient rounded once.
-constexpr Extended kHeightPerWidth = 7910.0L / 10860.0L;
+constexpr Extended kHeightPerWidth = 7910.0_ext / 10860.0_ext;
 // Half the window's height on paper, in centimetres: the window is 19.7 cm
 // high at any scale.
-constexpr Extended kHalfHeightCm = 9.85L;
+constexpr Extended kHalfHeightCm = 9.85_ext;
 
 }  // namespace
 

@@ -1,10 +1,8 @@
 #include "program/command_line.h"
 
 #include <getopt.h>
-#include <locale.h>
 #include <stdlib.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -131,14 +129,14 @@ bool IsDecimalText(std::string_view text, bool& nonzero) {
 
 // The message for a decimal option's value, empty when it is good.
 std::string ReadDecimalOption(int code, std::string_view text, DecimalOption& setting) {
-  long double value;
+  Extended value;
   if (!ParseDecimalSetting(text, value)) {
     bool nonzero;
     const char* what = IsDecimalText(text, nonzero) ? " is beyond the range of an extended real"
                                                     : " is not a decimal number";
     return OptionName(code) + ": " + Quoted(text) + what;
   }
-  if (code == kCmPerUnitOption && !(value > 0.0L)) {
+  if (code == kCmPerUnitOption && !(value > 0.0_ext)) {
     return OptionName(code) + ": " + Quoted(text) + " is not greater than zero";
   }
   setting = {true, value};
@@ -147,22 +145,13 @@ std::string ReadDecimalOption(int code, std::string_view text, DecimalOption& se
 
 }  // namespace
 
-bool ParseDecimalSetting(std::string_view text, long double& value) {
+bool ParseDecimalSetting(std::string_view text, Extended& value) {
   bool nonzero;
   if (!IsDecimalText(text, nonzero)) return false;
-  // The C library's conversion is correctly rounded. It is kept from the
-  // program's floating-point traps (an overflow raises one on the way) and
-  // from the locale's decimal point.
-  static const locale_t c_locale = ::newlocale(LC_NUMERIC_MASK, "C", locale_t{});
-  const std::string terminated(text);
-  long double result;
-  {
-    FpuTrapsMasked masked;
-    result = ::strtold_l(terminated.c_str(), nullptr, c_locale);
-  }
-  if (std::isinf(result)) return false;
-  if (result == 0.0L && nonzero) return false;
-  value = result;
+  const ParsedDecimal parsed = ParseDecimal(text);
+  if (!parsed.ok || parsed.overflow) return false;
+  if (parsed.bits.significand == 0 && nonzero) return false;
+  value = FromBits(parsed.bits);
   return true;
 }
 

@@ -13,13 +13,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/numbers.h"
+
 namespace rose {
 
 // A decimal setting of the command line: given or not, and its value, the
 // nearest extended real to the decimal as written.
 struct DecimalOption {
   bool given = false;
-  long double value = 0.0L;
+  Extended value = 0.0_ext;
 };
 
 struct CommandLine {
@@ -53,10 +55,10 @@ constexpr std::size_t kMaxPlotNameLength = 79;
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
 
 // Text of the form -?digits(.digits)?([eE][+-]?digits)? to the nearest
-// extended real. False for any other text and for a value beyond the
-// extended range: one whose magnitude rounds to infinity, or a value other
+// extended real, rounded by the same code as the program's constants. False for any other text and
+// for a value beyond the extended range: one whose magnitude rounds to infinity, or a value other
 // than zero that rounds to zero.
-bool ParseDecimalSetting(std::string_view text, long double& value);
+bool ParseDecimalSetting(std::string_view text, Extended& value);
 
 // The text of --help and of --version, each ending with a newline.
 std::string UsageText();

@@ -1,27 +1,25 @@
 #include "program/rose_curve.h"
 
-#include <cmath>
-
 #include "plotunit/drawing_state.h"
 #include "plotunit/pen.h"
 
 namespace rose {
 
 namespace {
-constexpr Extended kA = 3.5L;
-constexpr Extended kM = 7.0L;
-constexpr Extended kTwoPi = 6.28318530717958647692528676655900577L;
-constexpr Extended kStep = 0.02L;
+constexpr Extended kA = 3.5_ext;
+constexpr Extended kM = 7.0_ext;
+constexpr Extended kTwoPi = 6.28318530717958647692528676655900577_ext;
+constexpr Extended kStep = 0.02_ext;
 }  // namespace
 
 void RosePoint(Extended t, Extended& x, Extended& y) {
-  const Extended r = std::cos(kM * t) * kA;
-  x = std::cos(t) * r;
-  y = std::sin(t) * r;
+  const Extended r = Cos(kM * t) * kA;
+  x = Cos(t) * r;
+  y = Sin(t) * r;
 }
 
 void DrawRose() {
-  Extended t = 0.0L;
+  Extended t = 0.0_ext;
   WorldPoint p{};
   RosePoint(t, p.x, p.y);
   WorldMoveTo(p);

@@ -11,6 +11,7 @@ packages=(
   libx11-dev                                # the tests' and tools' look at the window
   hp2xx                                     # an HP-GL viewer that checks the plot files
   strace                                    # counts the plot channel's system calls
+  libmpfr-dev                               # the tests' reference for sine and cosine
 )
 
 missing=()
