@@ -8,7 +8,7 @@ namespace {
 
 // A single-precision 0.5, exact in extended precision: screen positions
 // are rounded, plotter positions truncated.
-constexpr Extended kHalf = 0.5f;
+constexpr Extended kHalf = 0.5_ext;
 
 }  // namespace
 

@@ -54,8 +54,8 @@ ssize_t PageWrite(int fd, const void* data, std::size_t size) {
 
 // Whether text is a decimal setting of the value zero.
 bool IsZero(const char* text) {
-  long double value;
-  return ParseDecimalSetting(text, value) && value == 0.0L;
+  Extended value;
+  return ParseDecimalSetting(text, value) && value == 0.0_ext;
 }
 
 // The form's settings as the command line would be given them. An empty
@@ -72,7 +72,7 @@ ParsedCommandLine ReadSettings(const char* cm_per_unit, const char* xmin, const 
   for (const std::string& w : words) argv.push_back(w.c_str());
   ParsedCommandLine parsed = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
   if (zero_cm && parsed.error.empty()) {
-    long double value = 0.0L;
+    Extended value = 0.0_ext;
     ParseDecimalSetting(cm_per_unit, value);
     parsed.options.cm_per_unit = {true, value};
   }
