@@ -102,8 +102,8 @@ extern "C" {
 // (rose_page_picture), kBadArgumentsExit when a setting is bad
 // (rose_page_message). A run-time error does not return: the instance
 // exits with the error's number, its message on the standard error.
-EMSCRIPTEN_KEEPALIVE int rose_page_draw(const char* cm_per_unit, const char* xmin,
-                                        const char* ymin, int plot, int portrait) {
+EMSCRIPTEN_KEEPALIVE int rose_page_draw(const char* cm_per_unit, const char* xmin, const char* ymin,
+                                        int plot, int portrait) {
   using namespace rose;
   const ParsedCommandLine parsed = ReadSettings(cm_per_unit, xmin, ymin, plot, portrait);
   message = parsed.error;
