@@ -21,9 +21,9 @@ void BM_WorldLineToShortSegments(benchmark::State& state) {
   CaptureDriver driver;
   SelectGraphicsDriver(&driver);
   StartGraphics("");
-  State.CmPerUnit = 2.0L;
-  State.XMin = -7.0L;
-  State.YMin = -5.0L;
+  State.CmPerUnit = 2.0_ext;
+  State.XMin = -7.0_ext;
+  State.YMin = -5.0_ext;
   SetWorldWindow(State.CmPerUnit);
   SetScreenViewport();
   SetPlotterViewport();
@@ -31,8 +31,8 @@ void BM_WorldLineToShortSegments(benchmark::State& state) {
   // A circle of radius 3 in 360 steps: segments of about 2.5 pixels.
   std::vector<WorldPoint> points;
   for (int i = 0; i < 360; ++i) {
-    const Extended t = 2.0L * 3.14159265358979323846L * i / 360;
-    points.push_back({3.0L * std::cos(t), 3.0L * std::sin(t)});
+    const Extended t = 2.0_ext * 3.14159265358979323846_ext * i / 360;
+    points.push_back({3.0_ext * Cos(t), 3.0_ext * Sin(t)});
   }
   WorldMoveTo(points.back());
   std::size_t next = 0;

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#ifndef __EMSCRIPTEN__
+#if !ROSEPLOT_SOFT_EXTENDED
 #include <fenv.h>
 #include <signal.h>
 #include <ucontext.h>
@@ -20,6 +20,18 @@ namespace rose {
 
 namespace {
 
+// The floating-point traps belong to the hardware extended real, the x87's:
+// the software one checks every operation itself and stops where it fails,
+// and leaves the machine's own floating point as the libraries expect it.
+#if !ROSEPLOT_SOFT_EXTENDED
+constexpr int kTrappedExceptions = FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID;
+
+// The x87 control word's and MXCSR's exception masks, and MXCSR's flags.
+constexpr std::uint16_t kX87ExceptionMasks = 0x3F;
+constexpr std::uint32_t kSseExceptionMasks = 0x1F80;
+constexpr std::uint32_t kSseExceptionFlags = 0x3F;
+#endif
+
 [[noreturn]] void Stop(int code, std::uintptr_t address) {
   CloseGraph();
   RestoreTerminal();
@@ -29,16 +41,7 @@ namespace {
   ::_exit(code);
 }
 
-char HexDigit(unsigned value) { return "0123456789ABCDEF"[value & 0xF]; }
-
-#ifndef __EMSCRIPTEN__
-constexpr int kTrappedExceptions = FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID;
-
-// The x87 control word's and MXCSR's exception masks, and MXCSR's flags.
-constexpr std::uint16_t kX87ExceptionMasks = 0x3F;
-constexpr std::uint32_t kSseExceptionMasks = 0x1F80;
-constexpr std::uint32_t kSseExceptionFlags = 0x3F;
-
+#if !ROSEPLOT_SOFT_EXTENDED
 int FloatingPointErrorCode(int si_code) {
   switch (si_code) {
     case FPE_INTDIV:
@@ -81,6 +84,8 @@ void OnFloatingPointFault(int, siginfo_t* info, void* context) {
 }
 #endif
 
+char HexDigit(unsigned value) { return "0123456789ABCDEF"[value & 0xF]; }
+
 }  // namespace
 
 #ifdef __EMSCRIPTEN__
@@ -115,14 +120,8 @@ void RunError(int code) {
   Stop(code, reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)) - 1);
 }
 
-#ifdef __EMSCRIPTEN__
-// WebAssembly has no floating-point traps: there is nothing to unmask and
-// nothing to save around a library's call.
-void InstallFloatingPointStop() {}
-FpuTrapsMasked::FpuTrapsMasked() = default;
-FpuTrapsMasked::~FpuTrapsMasked() = default;
-#else
 void InstallFloatingPointStop() {
+#if !ROSEPLOT_SOFT_EXTENDED
   struct sigaction action {};
   action.sa_sigaction = OnFloatingPointFault;
   action.sa_flags = SA_SIGINFO | SA_NODEFER;
@@ -130,25 +129,31 @@ void InstallFloatingPointStop() {
   sigaction(SIGFPE, &action, nullptr);
   feclearexcept(FE_ALL_EXCEPT);
   feenableexcept(kTrappedExceptions);
+#endif
 }
 
 FpuTrapsMasked::FpuTrapsMasked() {
+#if ROSEPLOT_SOFT_EXTENDED
+  x87_control_ = 0;
+  sse_control_ = 0;
+#else
   asm volatile("fnstcw %0" : "=m"(x87_control_));
   asm volatile("stmxcsr %0" : "=m"(sse_control_));
   const std::uint16_t x87_masked = x87_control_ | kX87ExceptionMasks;
   const std::uint32_t sse_masked = sse_control_ | kSseExceptionMasks;
   asm volatile("fldcw %0" : : "m"(x87_masked));
   asm volatile("ldmxcsr %0" : : "m"(sse_masked));
+#endif
 }
 
 FpuTrapsMasked::~FpuTrapsMasked() {
+#if !ROSEPLOT_SOFT_EXTENDED
   // A flag left raised would fault at our next instruction once unmasked.
   asm volatile("fnclex");
   const std::uint32_t sse_restored = sse_control_ & ~kSseExceptionFlags;
   asm volatile("ldmxcsr %0" : : "m"(sse_restored));
   asm volatile("fldcw %0" : : "m"(x87_control_));
-}
-
 #endif
+}
 
 }  // namespace rose

@@ -68,10 +68,8 @@ class FpuTrapsMasked {
   FpuTrapsMasked& operator=(const FpuTrapsMasked&) = delete;
 
  private:
-#ifndef __EMSCRIPTEN__
   std::uint16_t x87_control_;
   std::uint32_t sse_control_;
-#endif
 };
 
 }  // namespace rose

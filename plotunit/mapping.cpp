@@ -6,8 +6,8 @@ namespace rose {
 
 namespace {
 
-// A single-precision 0.5, exact in extended precision: screen positions
-// are rounded, plotter positions truncated.
+// A half (a single-precision constant of the program, exact in extended
+// precision): screen positions are rounded, plotter positions truncated.
 constexpr Extended kHalf = 0.5_ext;
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "plotunit/clipping.h"
+#include "tests/support/extended_text.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,7 @@ namespace rose {
 
 namespace {
 
-constexpr WorldRect kRect{0.0L, 0.0L, 10.0L, 10.0L};
+constexpr WorldRect kRect{0.0_ext, 0.0_ext, 10.0_ext, 10.0_ext};
 
 TEST(ClippingTest, OutCodeSaysBeyondWhichEdgesAPointLies) {
   struct Case {
@@ -47,28 +48,43 @@ TEST(ClippingTest, SegmentsAreCutToTheRectangleFirstEndFirst) {
       // p0 is cut to the upper edge at (11, 10), right of the rectangle,
       // where p1 lies as well.
       {"past the corner, rejected after a cut", {8, 13}, {13, 8}, {11, 10}, {13, 8}, false},
-      {"above and right, the upper edge first", {12, 15}, {5, 5}, {8.5L, 10}, {5, 5}, true},
+      {"above and right, the upper edge first", {12, 15}, {5, 5}, {8.5_ext, 10}, {5, 5}, true},
       {"below and left, the lower edge first", {-2, -3}, {12, 4}, {4, 0}, {10, 3}, true},
       // p1's cut is made from the ends as they came in, not from p0 as cut.
       {"from the entry ends",
        {-5, -5},
-       {10.1L, 5.1L},
-       {0x1.3cd4e930288df0c8p+1L, 0},
-       {10, 0x1.421e843d087a10f4p+2L},
+       {10.1_ext, 5.1_ext},
+       {0x1.3cd4e930288df0c8p+1_ext, 0},
+       {10, 0x1.421e843d087a10f4p+2_ext},
        true},
       {"both left", {-5, 2}, {-1, 8}, {-5, 2}, {-1, 8}, false},
       // Through a corner, where each cut rounds to just beyond the other
       // edge: cut by cut, the end would alternate between the two edges
       // without end. It is taken onto the corner.
-      {"first end stuck at the corner", {19.2L, 19.2L}, {4.6L, 4.6L}, {10, 10}, {4.6L, 4.6L}, true},
-      {"first end stuck, steeper", {19.3L, 31.7L}, {6.1L, 0.9L}, {10, 10}, {6.1L, 0.9L}, true},
+      {"first end stuck at the corner",
+       {19.2_ext, 19.2_ext},
+       {4.6_ext, 4.6_ext},
+       {10, 10},
+       {4.6_ext, 4.6_ext},
+       true},
+      {"first end stuck, steeper",
+       {19.3_ext, 31.7_ext},
+       {6.1_ext, 0.9_ext},
+       {10, 10},
+       {6.1_ext, 0.9_ext},
+       true},
       {"second end stuck at the corner",
-       {0.1L, 0.1L},
-       {14.2L, 14.2L},
-       {0.1L, 0.1L},
+       {0.1_ext, 0.1_ext},
+       {14.2_ext, 14.2_ext},
+       {0.1_ext, 0.1_ext},
        {10, 10},
        true},
-      {"both ends beyond a corner", {-0.1L, -0.1L}, {12.6L, 12.6L}, {0, 0}, {10, 10}, true},
+      {"both ends beyond a corner",
+       {-0.1_ext, -0.1_ext},
+       {12.6_ext, 12.6_ext},
+       {0, 0},
+       {10, 10},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/run_error.h"
+#include "tests/support/opaque.h"
 
 namespace rose {
 namespace {
@@ -83,39 +84,39 @@ Ended RunCommandLine(const std::vector<std::string>& arguments) {
 TEST(ParseDecimalSettingTest, RoundsOnceToTheNearestExtendedReal) {
   struct Case {
     const char* text;
-    long double value;
+    Extended value;
   };
   const Case cases[] = {
-      {"2", 2.0L},
-      {"-7.25", -7.25L},
-      {"0.5e1", 5.0L},
-      {"1e-1", 0x1.999999999999999ap-4L},  // not the double 0.1 widened
-      {"1E-1", 0x1.999999999999999ap-4L},
-      {"100e-3", 0x1.999999999999999ap-4L},
-      {"3.3", 0xd.333333333333333p-2L},
-      {"0.7", 0xb.333333333333333p-4L},
-      {"1e+2", 100.0L},
+      {"2", 2.0_ext},
+      {"-7.25", -7.25_ext},
+      {"0.5e1", 5.0_ext},
+      {"1e-1", 0x1.999999999999999ap-4_ext},  // not the double 0.1 widened
+      {"1E-1", 0x1.999999999999999ap-4_ext},
+      {"100e-3", 0x1.999999999999999ap-4_ext},
+      {"3.3", 0xd.333333333333333p-2_ext},
+      {"0.7", 0xb.333333333333333p-4_ext},
+      {"1e+2", 100.0_ext},
       // Halfway between 2 and the next extended real: to the even one; a
       // digit beyond halfway, far out, rounds up.
-      {"2.000000000000000000108420217248550443400745280086994171142578125", 2.0L},
+      {"2.000000000000000000108420217248550443400745280086994171142578125", 2.0_ext},
       {"2.00000000000000000010842021724855044340074528008699417114257812500000000000000001",
-       0x8.000000000000001p-2L},
-      {"1.1897314953572317650e4932", LDBL_MAX},
-      {"4e-4951", 0x1p-16445L},  // the least subnormal
-      {"0e99999", 0.0L},
-      {"0000.000", 0.0L},
+       0x8.000000000000001p-2_ext},
+      {"1.1897314953572317650e4932", 0xf.fffffffffffffffp+16380_ext},
+      {"4e-4951", 0x1p-16445_ext},  // the least subnormal
+      {"0e99999", 0.0_ext},
+      {"0000.000", 0.0_ext},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    long double value = -1.0L;
+    Extended value = -1.0_ext;
     ASSERT_TRUE(ParseDecimalSetting(c.text, value));
     EXPECT_EQ(value, c.value);
-    EXPECT_EQ(std::signbit(value), std::signbit(c.value));
+    EXPECT_EQ(BitsOf(value).negative, BitsOf(c.value).negative);
   }
-  long double value = 1.0L;
+  Extended value = 1.0_ext;
   ASSERT_TRUE(ParseDecimalSetting("-0", value));
-  EXPECT_EQ(value, 0.0L);
-  EXPECT_TRUE(std::signbit(value));
+  EXPECT_EQ(value, 0.0_ext);
+  EXPECT_TRUE(BitsOf(value).negative);
 }
 
 TEST(ParseDecimalSettingTest, RejectsEveryOtherTextAndValuesBeyondTheRange) {
@@ -126,24 +127,25 @@ TEST(ParseDecimalSettingTest, RejectsEveryOtherTextAndValuesBeyondTheRange) {
       "1.2e4932", "-1e5000", "1e99999999999999999999", "1e-4951", "-5e-99999"};
   for (const char* text : cases) {
     SCOPED_TRACE(text);
-    long double value = 42.0L;
+    Extended value = 42.0_ext;
     EXPECT_FALSE(ParseDecimalSetting(text, value));
-    EXPECT_EQ(value, 42.0L);  // left as it was
+    EXPECT_EQ(value, 42.0_ext);  // left as it was
   }
   // Only the text counts, not what follows it in memory.
-  long double value = 0.0L;
+  Extended value = 0.0_ext;
   EXPECT_TRUE(ParseDecimalSetting(std::string_view("12.5x", 4), value));
-  EXPECT_EQ(value, 12.5L);
+  EXPECT_EQ(value, 12.5_ext);
 }
 
 TEST(ParseDecimalSettingTest, AnOverflowUnderTheProgramsTrapsIsARejectionNotAStop) {
   Ended ended = RunInChild([] {
     InstallFloatingPointStop();
-    long double value;
+    Extended value;
     if (ParseDecimalSetting("1e5000", value) || ParseDecimalSetting("1e-5000", value)) ::_exit(3);
     ParsedCommandLine parsed = Parse({"--xmin", "-1e5000"});
     std::fputs(parsed.error.c_str(), stdout);
-    [[maybe_unused]] volatile long double fine = 1.0L / 3.0L;  // no flag left behind
+    [[maybe_unused]] const Extended fine =
+        Opaque(1.0_ext / Opaque(3.0_ext));  // no flag left behind
   });
   EXPECT_EQ(ended.exit_code, 0);
   EXPECT_EQ(ended.out, "--xmin: '-1e5000' is beyond the range of an extended real");
@@ -170,28 +172,28 @@ TEST(CommandLineTest, GoodArgumentsInBothFormsGiveTheirValues) {
       {{"--cm-per-unit", "1e-1"},
        [](const CommandLine& o) {
          EXPECT_TRUE(o.cm_per_unit.given);
-         EXPECT_EQ(o.cm_per_unit.value, 0x1.999999999999999ap-4L);
+         EXPECT_EQ(o.cm_per_unit.value, 0x1.999999999999999ap-4_ext);
          EXPECT_FALSE(o.xmin.given || o.ymin.given);
        }},
       {{"--cm-per-unit=1e-1", "--xmin=-7.25", "--ymin", "-5"},
        [](const CommandLine& o) {
-         EXPECT_EQ(o.cm_per_unit.value, 0x1.999999999999999ap-4L);
+         EXPECT_EQ(o.cm_per_unit.value, 0x1.999999999999999ap-4_ext);
          EXPECT_TRUE(o.xmin.given && o.ymin.given);
-         EXPECT_EQ(o.xmin.value, -7.25L);
-         EXPECT_EQ(o.ymin.value, -5.0L);
+         EXPECT_EQ(o.xmin.value, -7.25_ext);
+         EXPECT_EQ(o.ymin.value, -5.0_ext);
        }},
       // A value that looks like an option is still the value.
       {{"--xmin", "-3.3"},
-       [](const CommandLine& o) { EXPECT_EQ(o.xmin.value, -0xd.333333333333333p-2L); }},
+       [](const CommandLine& o) { EXPECT_EQ(o.xmin.value, -0xd.333333333333333p-2_ext); }},
       {{"--ymin=0"},
        [](const CommandLine& o) {
          EXPECT_TRUE(o.ymin.given);
-         EXPECT_EQ(o.ymin.value, 0.0L);
+         EXPECT_EQ(o.ymin.value, 0.0_ext);
        }},
       // The last of a repeated option counts.
       {{"--xmin=1", "--xmin=2", "--scale=3", "--scale", "8"},
        [](const CommandLine& o) {
-         EXPECT_EQ(o.xmin.value, 2.0L);
+         EXPECT_EQ(o.xmin.value, 2.0_ext);
          EXPECT_EQ(o.scale, 8);
        }},
       {{"--plot", "rose.hgl", "--portrait"},
@@ -220,7 +222,7 @@ TEST(CommandLineTest, GoodArgumentsInBothFormsGiveTheirValues) {
       // Unambiguous beginnings of the names, as with every GNU tool.
       {{"--cm=2.5", "--port", "--sc", "2"},
        [](const CommandLine& o) {
-         EXPECT_EQ(o.cm_per_unit.value, 2.5L);
+         EXPECT_EQ(o.cm_per_unit.value, 2.5_ext);
          EXPECT_TRUE(o.portrait);
          EXPECT_EQ(o.scale, 2);
        }},

@@ -4,6 +4,7 @@
 
 #include "plotunit/drawing_state.h"
 #include "plotunit/world_window.h"
+#include "tests/support/extended_text.h"
 
 namespace rose {
 
@@ -13,9 +14,9 @@ class FittingTest : public testing::Test {
  protected:
   // The program's window: CmPerUnit 2.0, corner (-7, -5).
   void SetUp() override {
-    State.XMin = -7.0L;
-    State.YMin = -5.0L;
-    SetWorldWindow(2.0L);
+    State.XMin = -7.0_ext;
+    State.YMin = -5.0_ext;
+    SetWorldWindow(2.0_ext);
   }
   void TearDown() override { ResetDrawingStateForTesting(); }
 };
@@ -30,10 +31,20 @@ TEST_F(FittingTest, ScreenFillsTheWidthOrTheHeightAsThePixelsAreShaped) {
   const Case cases[] = {
       // Square pixels: the screen is narrower than the window, the width is
       // filled and 6 rows are spare at the top and the bottom.
-      {1.0L, 0x1.7a021c5bed308e18p+5L, 0x1.7a021c5bed308e18p+5L, {0, 473, 639, 6}, 330, 237},
+      {1.0_ext,
+       0x1.7a021c5bed308e18p+5_ext,
+       0x1.7a021c5bed308e18p+5_ext,
+       {0, 473, 639, 6},
+       330,
+       237},
       // Pixels 1.2 times as wide as high: the height is filled and 45
       // columns are spare at each side.
-      {1.2L, 0x1.44323f3df145bd4ap+5L, 0x1.850918b0bb207ccp+5L, {45, 479, 594, 0}, 328, 236},
+      {1.2_ext,
+       0x1.44323f3df145bd4ap+5_ext,
+       0x1.850918b0bb207ccp+5_ext,
+       {45, 479, 594, 0},
+       328,
+       236},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "AspectRatio " << c.aspect_ratio);
@@ -53,13 +64,13 @@ TEST_F(FittingTest, ScreenSwitchesFromWidthToHeightNearAspectRatio1_0292) {
   // the height, 479 / YRange pixels upwards. Either way no whole pixel is
   // spare yet.
   SetScreenViewport();
-  State.AspectRatio = 1.0291L;
+  State.AspectRatio = 1.0291_ext;
   FitScreen();
-  EXPECT_EQ(State.ScreenScaleX, 0x1.7a021c5bed308e18p+5L);
+  EXPECT_EQ(State.ScreenScaleX, 0x1.7a021c5bed308e18p+5_ext);
   EXPECT_EQ(State.ScreenArea, (DeviceRect{0, 479, 639, 0}));
-  State.AspectRatio = 1.0293L;
+  State.AspectRatio = 1.0293_ext;
   FitScreen();
-  EXPECT_EQ(State.ScreenScaleY, 0x1.850918b0bb207ccp+5L);
+  EXPECT_EQ(State.ScreenScaleY, 0x1.850918b0bb207ccp+5_ext);
   EXPECT_EQ(State.ScreenArea, (DeviceRect{0, 479, 639, 0}));
 }
 
@@ -73,9 +84,9 @@ TEST_F(FittingTest, PlotterFitsA4LandscapeExactlyAndCentresPortrait) {
   const Case cases[] = {
       // The window has the plot area's shape: the two quotients round to the
       // same value, the height is filled and nothing is spare.
-      {10860, 7910, 0x1.9185d903e6029956p+9L, {0, 0, 10860, 7910}, 5621, 4015},
+      {10860, 7910, 0x1.9185d903e6029956p+9_ext, {0, 0, 10860, 7910}, 5621, 4015},
       // Portrait: the width is filled, 2549 units spare below and above.
-      {7910, 10860, 0x1.24741ca6ab89ac08p+9L, {0, 2549, 7910, 8311}, 4094, 5473},
+      {7910, 10860, 0x1.24741ca6ab89ac08p+9_ext, {0, 2549, 7910, 8311}, 4094, 5473},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
@@ -92,7 +103,7 @@ TEST_F(FittingTest, PlotterFitsA4LandscapeExactlyAndCentresPortrait) {
 }
 
 TEST_F(FittingTest, FitDevicesLeavesThePlotterAloneWhileItIsOff) {
-  State.AspectRatio = 1.0L;
+  State.AspectRatio = 1.0_ext;
   SetScreenViewport();
   SetPlotterViewport();
   FitDevices();
@@ -114,13 +125,13 @@ TEST_F(FittingTest, FitDevicesLeavesThePlotterAloneWhileItIsOff) {
 }
 
 TEST_F(FittingTest, FittingFormsTheFarCornerAgainButLeavesClipRect) {
-  State.AspectRatio = 1.0L;
+  State.AspectRatio = 1.0_ext;
   SetScreenViewport();
-  State.XMin = -6.0L;
+  State.XMin = -6.0_ext;
   FitScreen();
-  EXPECT_EQ(State.XMax, 0x1.e181431f85cb0d68p+2L);  // XRange - 6
-  EXPECT_EQ(State.ClipRect.xmin, -7.0L);
-  EXPECT_EQ(State.ClipRect.xmax, 0x1.a181431f85cb0d68p+2L);
+  EXPECT_EQ(State.XMax, 0x1.e181431f85cb0d68p+2_ext);  // XRange - 6
+  EXPECT_EQ(State.ClipRect.xmin, -7.0_ext);
+  EXPECT_EQ(State.ClipRect.xmax, 0x1.a181431f85cb0d68p+2_ext);
 }
 
 }  // namespace

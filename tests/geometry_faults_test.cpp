@@ -24,8 +24,8 @@ namespace {
 // 1.2 times as wide as high, which leaves 45 columns spare at each side.
 void FitScreenWith(Extended cm_per_unit, Extended xmin) {
   State.XMin = xmin;
-  State.YMin = -5.0L;
-  State.AspectRatio = 1.2L;
+  State.YMin = -5.0_ext;
+  State.AspectRatio = 1.2_ext;
   SetWorldWindow(cm_per_unit);
   SetScreenViewport();
   FitScreen();
@@ -38,22 +38,22 @@ TEST(GeometryFaultsTest, EndTheProgramWithTheirErrorNumber) {
     int code;
   };
   const Case cases[] = {
-      {"CmPerUnit 0", [] { FitScreenWith(0.0L, -7.0L); }, 200},
+      {"CmPerUnit 0", [] { FitScreenWith(0.0_ext, -7.0_ext); }, 200},
       {"a viewport of zero height",
        [] {
-         State.XMin = -7.0L;
-         State.YMin = -5.0L;
-         State.AspectRatio = 1.0L;
-         SetWorldWindow(2.0L);
+         State.XMin = -7.0_ext;
+         State.YMin = -5.0_ext;
+         State.AspectRatio = 1.0_ext;
+         SetWorldWindow(2.0_ext);
          State.ScreenViewport = {0, 0, 639, 0};
          FitScreen();
        },
        200},
-      {"a window too large to hold", [] { FitScreenWith(1.0e-4940L, -7.0L); }, 205},
-      {"an origin beyond 32 bits", [] { FitScreenWith(2.0L, -1.0e12L); }, 207},
+      {"a window too large to hold", [] { FitScreenWith(1.0e-4940_ext, -7.0_ext); }, 205},
+      {"an origin beyond 32 bits", [] { FitScreenWith(2.0_ext, -1.0e12_ext); }, 207},
       // -XMin x ScreenScaleX truncates to 2147483639, which fits; the area's
       // left edge, 45, added to it does not.
-      {"an origin sum beyond 32 bits", [] { FitScreenWith(2.0L, -52992185.0L); }, 207},
+      {"an origin sum beyond 32 bits", [] { FitScreenWith(2.0_ext, -52992185.0_ext); }, 207},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -73,8 +73,8 @@ TEST(GeometryFaultsTest, TwoChecksOfOneFittingNameTwoPlaces) {
     EXPECT_EQ(result.exit_code, 207);
     return result.output;
   };
-  const std::string truncation = place([] { FitScreenWith(2.0L, -1.0e12L); });
-  const std::string sum = place([] { FitScreenWith(2.0L, -52992185.0L); });
+  const std::string truncation = place([] { FitScreenWith(2.0_ext, -1.0e12_ext); });
+  const std::string sum = place([] { FitScreenWith(2.0_ext, -52992185.0_ext); });
   EXPECT_EQ(WithoutPlace(truncation), WithoutPlace(sum));
   EXPECT_NE(truncation, sum);
 }
@@ -89,8 +89,9 @@ TEST(GeometryFaultsTest, OrdinaryDrawingRaisesNone) {
     StartGraphics("");
     PlotCapture plot;
     FitProgramWindow(/*plotter_on=*/true);
-    WorldMoveTo({-10.0L, 10.0L});
-    const WorldPoint points[] = {{0.1L, 0.2L}, {19.2L, 19.2L}, {-7.0L, -5.0L}, {1.0e30L, 0.3L}};
+    WorldMoveTo({-10.0_ext, 10.0_ext});
+    const WorldPoint points[] = {
+        {0.1_ext, 0.2_ext}, {19.2_ext, 19.2_ext}, {-7.0_ext, -5.0_ext}, {1.0e30_ext, 0.3_ext}};
     for (WorldPoint p : points) WorldLineTo(State.CurrentPoint, p, 15);
   });
   EXPECT_EQ(result.exit_code, 0);

@@ -40,7 +40,7 @@ TEST_F(GraphicsStartTest, EndMarkerFollowsTheModeSize) {
     StartGraphics("");
     EXPECT_EQ(State.MaxX, c.max_x);
     EXPECT_EQ(State.MaxY, c.max_y);
-    EXPECT_EQ(State.AspectRatio, 1.0L);
+    EXPECT_EQ(State.AspectRatio, 1.0_ext);
     FinishPicture();
     EXPECT_EQ(driver.Transcript(), std::string("InitGraph\nClearDevice\n") + c.marker);
     ResetConsoleForTesting();

@@ -22,18 +22,18 @@ TEST_F(MappingTest, PointsClampedIntoTheWindowThenRoundedOnScreenTruncatedOnPlot
     DevicePoint screen, plotter;
   };
   const Case cases[] = {
-      {"origin", {0.0L, 0.0L}, {330, 237}, {5621, 4015}},
+      {"origin", {0.0_ext, 0.0_ext}, {330, 237}, {5621, 4015}},
       // Just below zero on both sides of the plotter: truncated to 0.
-      {"lower-left corner", {-7.0L, -5.0L}, {0, 473}, {0, 0}},
+      {"lower-left corner", {-7.0_ext, -5.0_ext}, {0, 473}, {0, 0}},
       {"upper-right corner",
-       {0x1.a181431f85cb0d68p+2L, 0x1.3666666666666668p+2L},
+       {0x1.a181431f85cb0d68p+2_ext, 0x1.3666666666666668p+2_ext},
        {638, 8},
        {10859, 7909}},
-      {"on the x axis", {3.5L, 0.0L}, {495, 237}, {8431, 4015}},
+      {"on the x axis", {3.5_ext, 0.0_ext}, {495, 237}, {8431, 4015}},
       // 353.63 across rounds up on the screen; 6022.52 truncates on the plotter.
-      {"half a unit up and across", {0.5L, 0.5L}, {354, 213}, {6022, 4416}},
-      {"outside, upper left", {-10.0L, 10.0L}, {0, 8}, {0, 7909}},
-      {"far outside, lower right", {1.0e30L, -1.0e30L}, {638, 473}, {10859, 0}},
+      {"half a unit up and across", {0.5_ext, 0.5_ext}, {354, 213}, {6022, 4416}},
+      {"outside, upper left", {-10.0_ext, 10.0_ext}, {0, 8}, {0, 7909}},
+      {"far outside, lower right", {1.0e30_ext, -1.0e30_ext}, {638, 473}, {10859, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -49,7 +49,7 @@ TEST_F(MappingTest, PlotterPointIsLeftAsItWasWhilePlotterOutputIsOff) {
   FitProgramWindow(/*plotter_on=*/false);
   DevicePoint screen{};
   DevicePoint plotter{-123, 456};
-  WorldToDevice({3.5L, 0.0L}, screen, plotter);
+  WorldToDevice({3.5_ext, 0.0_ext}, screen, plotter);
   EXPECT_EQ(screen, (DevicePoint{495, 237}));
   EXPECT_EQ(plotter, (DevicePoint{-123, 456}));
 }

@@ -36,13 +36,13 @@ TEST_F(PenTest, ALineOnTheXAxisGoesToScreenAndPlotter) {
   for (bool plotter_on : {false, true}) {
     SCOPED_TRACE(plotter_on ? "plotter on" : "plotter off");
     FitProgramWindow(plotter_on);
-    WorldLineTo({0.0L, 0.0L}, {3.5L, 0.0L}, 15);
+    WorldLineTo({0.0_ext, 0.0_ext}, {3.5_ext, 0.0_ext}, 15);
     EXPECT_EQ(Drawn(), "SetColor(15)\nLine(330, 237, 495, 237)\n");
     const Units units = plotter_on ? Units{"PU;PA5621,4015;", "SP15;", "PD;PA8431,4015;"} : Units{};
     EXPECT_EQ(plot.Units(), units);
     EXPECT_TRUE(State.SegmentVisible);
-    EXPECT_EQ(State.CurrentPoint.x, 3.5L);
-    EXPECT_EQ(State.CurrentPoint.y, 0.0L);
+    EXPECT_EQ(State.CurrentPoint.x, 3.5_ext);
+    EXPECT_EQ(State.CurrentPoint.y, 0.0_ext);
     CloseGraph();
     driver = RecordingDriver();
     StartGraphics("");
@@ -53,17 +53,17 @@ TEST_F(PenTest, ALineOnTheXAxisGoesToScreenAndPlotter) {
 TEST_F(PenTest, ASegmentWhollyBeyondOneEdgeDrawsAndWritesNothing) {
   FitProgramWindow(/*plotter_on=*/true);
   State.SegmentVisible = true;
-  WorldLineTo({7.0L, 0.0L}, {8.0L, 1.0L}, 15);
+  WorldLineTo({7.0_ext, 0.0_ext}, {8.0_ext, 1.0_ext}, 15);
   EXPECT_EQ(Drawn(), "");
   EXPECT_EQ(plot.Units(), Units{});
   EXPECT_FALSE(State.SegmentVisible);
-  EXPECT_EQ(State.CurrentPoint.x, 8.0L);
-  EXPECT_EQ(State.CurrentPoint.y, 1.0L);
+  EXPECT_EQ(State.CurrentPoint.x, 8.0_ext);
+  EXPECT_EQ(State.CurrentPoint.y, 1.0_ext);
 }
 
 TEST_F(PenTest, ASegmentOfLengthZeroIsOnePixelAndOnePlotterPoint) {
   FitProgramWindow(/*plotter_on=*/true);
-  WorldLineTo({1.0L, 1.0L}, {1.0L, 1.0L}, 7);
+  WorldLineTo({1.0_ext, 1.0_ext}, {1.0_ext, 1.0_ext}, 7);
   EXPECT_EQ(Drawn(), "SetColor(7)\nLine(377, 190, 377, 190)\n");
   EXPECT_EQ(plot.Units(), (Units{"PU;PA6424,4818;", "SP7;", "PD;PA6424,4818;"}));
 }
@@ -77,9 +77,9 @@ TEST_F(PenTest, MovesGoToTheClampedPointAndTellWhetherItIsInTheWindow) {
     bool visible;
   };
   const Case cases[] = {
-      {{-10.0L, 10.0L}, "MoveTo(0, 8)\n", "PU;PA0,7909;", false},
-      {{-7.0L, 0.0L}, "MoveTo(0, 237)\n", "PU;PA0,4015;", true},  // on the left edge
-      {{0.0L, 0.0L}, "MoveTo(330, 237)\n", "PU;PA5621,4015;", true},
+      {{-10.0_ext, 10.0_ext}, "MoveTo(0, 8)\n", "PU;PA0,7909;", false},
+      {{-7.0_ext, 0.0_ext}, "MoveTo(0, 237)\n", "PU;PA0,4015;", true},  // on the left edge
+      {{0.0_ext, 0.0_ext}, "MoveTo(330, 237)\n", "PU;PA5621,4015;", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.screen);
@@ -98,8 +98,8 @@ TEST_F(PenTest, MovesGoToTheClampedPointAndTellWhetherItIsInTheWindow) {
 
 TEST_F(PenTest, APolylineThatLeavesTheWindowDrawsOnlyItsPartsInside) {
   FitProgramWindow(/*plotter_on=*/true);
-  WorldMoveTo({0.0L, 0.0L});
-  const WorldPoint vertices[] = {{10.0L, 0.0L}, {10.0L, 1.0L}, {0.0L, 1.0L}};
+  WorldMoveTo({0.0_ext, 0.0_ext});
+  const WorldPoint vertices[] = {{10.0_ext, 0.0_ext}, {10.0_ext, 1.0_ext}, {0.0_ext, 1.0_ext}};
   for (WorldPoint v : vertices) WorldLineTo(State.CurrentPoint, v, 15);
   // Out through the right edge, a segment wholly beyond it, back in along
   // y = 1: no line runs along the edge or back from where the way out was
@@ -111,8 +111,8 @@ TEST_F(PenTest, APolylineThatLeavesTheWindowDrawsOnlyItsPartsInside) {
   EXPECT_EQ(plot.Units(), (Units{"PU;PA5621,4015;",                               //
                                  "PU;PA5621,4015;", "SP15;", "PD;PA10859,4015;",  //
                                  "PU;PA10859,4818;", "SP15;", "PD;PA5621,4818;"}));
-  EXPECT_EQ(State.CurrentPoint.x, 0.0L);
-  EXPECT_EQ(State.CurrentPoint.y, 1.0L);
+  EXPECT_EQ(State.CurrentPoint.x, 0.0_ext);
+  EXPECT_EQ(State.CurrentPoint.y, 1.0_ext);
 }
 
 TEST_F(PenTest, ScreenLinesSetTheirColourEachTime) {

@@ -15,6 +15,7 @@
 #include "plotunit/text_block.h"
 #include "plotunit/world_window.h"
 #include "program/rose_curve.h"
+#include "tests/support/extended_text.h"
 #include "tests/support/fitted_window.h"
 #include "tests/support/plot_capture.h"
 #include "tests/support/recorded_screen.h"
@@ -77,7 +78,7 @@ class PicturePartsTest : public RecordedScreenTest {
   }
   // The program's window with its corner moved, fitted to the screen.
   void FitWindowAt(Extended x_min, Extended y_min) {
-    State.CmPerUnit = 2.0L;
+    State.CmPerUnit = 2.0_ext;
     State.XMin = x_min;
     State.YMin = y_min;
     SetWorldWindow(State.CmPerUnit);
@@ -97,15 +98,17 @@ TEST_F(PicturePartsTest, TickMarginsKeepTicksOffTheEdgesExceptTheLastRunsOwn) {
     TickCounts ticks;
   };
   const Case cases[] = {
-      {-7.0L, -5.0L, {4, 14, 2, 10}},   // the program's window: none at x = -7 or y = -5
-      {-7.0L, -5.02L, {4, 14, 3, 10}},  // the major tick at y = -5 only; its minor one is in h
-      {-7.02L, -5.0L, {4, 15, 2, 10}},  // the minor tick at x = -7 is beyond the margin
+      {-7.0_ext, -5.0_ext, {4, 14, 2, 10}},  // the program's window: none at x = -7 or y = -5
+      {-7.0_ext,
+       -5.02_ext,
+       {4, 14, 3, 10}},  // the major tick at y = -5 only; its minor one is in h
+      {-7.02_ext, -5.0_ext, {4, 15, 2, 10}},  // the minor tick at x = -7 is beyond the margin
   };
   for (const Case& c : cases) {
     FitWindowAt(c.x_min, c.y_min);
     DrawProgramTicks();
-    SCOPED_TRACE(testing::Message() << "corner (" << static_cast<double>(c.x_min) << ", "
-                                    << static_cast<double>(c.y_min) << ")");
+    SCOPED_TRACE(testing::Message()
+                 << "corner (" << ExtendedText(c.x_min) << ", " << ExtendedText(c.y_min) << ")");
     EXPECT_EQ(CountTicks(Strokes(driver.Calls())), c.ticks);
     EXPECT_EQ(State.PenNumber, 15);
   }
@@ -114,7 +117,7 @@ TEST_F(PicturePartsTest, TickMarginsKeepTicksOffTheEdgesExceptTheLastRunsOwn) {
 TEST_F(PicturePartsTest, AnOriginOutsideTheWindowClampsAxesAndTicksOntoItsEdges) {
   // The window from x = 2 and y = 1: the origin lies beyond its lower left
   // corner, and every tick is shorter than the distance to it.
-  FitWindowAt(2.0L, 1.0L);
+  FitWindowAt(2.0_ext, 1.0_ext);
   DrawAxes();
   DrawProgramTicks();
   const std::vector<Stroke> strokes = Strokes(driver.Calls());
@@ -193,10 +196,10 @@ TEST_F(PicturePartsTest, TextBlockOnScreenAndPlotter) {
 }
 
 TEST(RoseCurveTest, StartsExactlyAtThePetalTip) {
-  Extended x = -1.0L, y = -1.0L;
-  RosePoint(0.0L, x, y);
-  EXPECT_EQ(x, 3.5L);
-  EXPECT_EQ(y, 0.0L);
+  Extended x = -1.0_ext, y = -1.0_ext;
+  RosePoint(0.0_ext, x, y);
+  EXPECT_EQ(x, 3.5_ext);
+  EXPECT_EQ(y, 0.0_ext);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/numbers.h"
 #include "platform/platform.h"
 #include "tests/support/child_process.h"
+#include "tests/support/opaque.h"
 #include "tests/support/stop_message.h"
 
 namespace rose {
@@ -24,9 +25,9 @@ TEST(RunErrorTest, StopWritesTheMessageAndExitsWithTheNumber) {
 }
 
 // The arithmetic of the program itself, kept out of the compiler's reach.
-volatile Extended zero = 0.0L;
-volatile Extended huge = 1.0e4000L;
-volatile Extended three = 3.0L;
+const Extended zero = Opaque(0.0_ext);
+const Extended huge = Opaque(1.0e4000_ext);
+const Extended three = Opaque(3.0_ext);
 
 TEST(RunErrorTest, FloatingPointFaultsOfOurCodeAreErrorStops) {
   struct Case {
@@ -35,10 +36,11 @@ TEST(RunErrorTest, FloatingPointFaultsOfOurCodeAreErrorStops) {
     int code;
   };
   const Case cases[] = {
-      {"division by zero", [] { [[maybe_unused]] volatile Extended r = 9.85L / zero; }, 200},
-      {"overflow", [] { [[maybe_unused]] volatile Extended r = huge * huge; }, 205},
-      {"invalid operation", [] { [[maybe_unused]] volatile Extended r = zero / zero; }, 207},
-      {"Trunc beyond 32 bits", [] { [[maybe_unused]] volatile Int32 t = Trunc(2147483648.0L); },
+      {"division by zero", [] { [[maybe_unused]] const Extended r = Opaque(9.85_ext / zero); },
+       200},
+      {"overflow", [] { [[maybe_unused]] const Extended r = Opaque(huge * huge); }, 205},
+      {"invalid operation", [] { [[maybe_unused]] const Extended r = Opaque(zero / zero); }, 207},
+      {"Trunc beyond 32 bits", [] { [[maybe_unused]] volatile Int32 t = Trunc(2147483648.0_ext); },
        207},
   };
   for (const Case& c : cases) {
@@ -47,6 +49,8 @@ TEST(RunErrorTest, FloatingPointFaultsOfOurCodeAreErrorStops) {
   }
 }
 
+// The hardware extended real's traps, which the software one has not.
+#if !ROSEPLOT_SOFT_EXTENDED
 TEST(RunErrorTest, LibraryCodeRunsWithTheTrapsMaskedAndCannotChangeOurArithmetic) {
   ChildResult result = RunInChild([] {
     StartPlatform();
@@ -56,7 +60,7 @@ TEST(RunErrorTest, LibraryCodeRunsWithTheTrapsMaskedAndCannotChangeOurArithmetic
       FpuTrapsMasked masked;
       // As a library may do inside its own code: divide by zero, and switch
       // the rounding upwards and the x87's precision to 53 bits.
-      volatile Extended r = 1.0L / zero;
+      const Extended r = Opaque(1.0_ext / zero);
       if (r != __builtin_infl()) ::_exit(3);
       fesetround(FE_UPWARD);
       const std::uint16_t double_precision =
@@ -68,31 +72,32 @@ TEST(RunErrorTest, LibraryCodeRunsWithTheTrapsMaskedAndCannotChangeOurArithmetic
     if (after != before) ::_exit(4);
     if (fegetround() != FE_TONEAREST) ::_exit(5);
     // 1/3 to nearest in 64 bits, and no flag left behind to trap on.
-    volatile Extended third = 1.0L / three;
-    if (third != 0xa.aaaaaaaaaaaaaabp-5L) ::_exit(6);
+    const Extended third = Opaque(1.0_ext / three);
+    if (third != 0xa.aaaaaaaaaaaaaabp-5_ext) ::_exit(6);
   });
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.output, "");
 }
+#endif
 
 TEST(RunErrorTest, TruncKeepsTheWholePartTowardZero) {
-  EXPECT_EQ(Trunc(-0.3L), 0);
-  EXPECT_EQ(Trunc(330.757L), 330);
-  EXPECT_EQ(Trunc(-6.99L), -6);
-  EXPECT_EQ(Trunc(2147483647.9L), 2147483647);
-  EXPECT_EQ(Trunc(-2147483648.9L), -2147483647 - 1);
+  EXPECT_EQ(Trunc(-0.3_ext), 0);
+  EXPECT_EQ(Trunc(330.757_ext), 330);
+  EXPECT_EQ(Trunc(-6.99_ext), -6);
+  EXPECT_EQ(Trunc(2147483647.9_ext), 2147483647);
+  EXPECT_EQ(Trunc(-2147483648.9_ext), -2147483647 - 1);
   // Halves, which round to even on the way, and values one step below whole.
-  EXPECT_EQ(Trunc(0.5L), 0);
-  EXPECT_EQ(Trunc(1.5L), 1);
-  EXPECT_EQ(Trunc(2.5L), 2);
-  EXPECT_EQ(Trunc(-1.5L), -1);
-  EXPECT_EQ(Trunc(-2.5L), -2);
-  EXPECT_EQ(Trunc(2147483647.5L), 2147483647);
-  EXPECT_EQ(Trunc(-2147483648.5L), -2147483647 - 1);
-  EXPECT_EQ(Trunc(0x1.4afffffffffffffep+8L), 330);
-  EXPECT_EQ(Trunc(-0x1.4afffffffffffffep+8L), -330);
-  EXPECT_EQ(Trunc(331.0L), 331);
-  EXPECT_EQ(Trunc(-0.0L), 0);
+  EXPECT_EQ(Trunc(0.5_ext), 0);
+  EXPECT_EQ(Trunc(1.5_ext), 1);
+  EXPECT_EQ(Trunc(2.5_ext), 2);
+  EXPECT_EQ(Trunc(-1.5_ext), -1);
+  EXPECT_EQ(Trunc(-2.5_ext), -2);
+  EXPECT_EQ(Trunc(2147483647.5_ext), 2147483647);
+  EXPECT_EQ(Trunc(-2147483648.5_ext), -2147483647 - 1);
+  EXPECT_EQ(Trunc(0x1.4afffffffffffffep+8_ext), 330);
+  EXPECT_EQ(Trunc(-0x1.4afffffffffffffep+8_ext), -330);
+  EXPECT_EQ(Trunc(331.0_ext), 331);
+  EXPECT_EQ(Trunc(-0.0_ext), 0);
   EXPECT_EQ(Low16(70000), 4464);
   EXPECT_EQ(Low16(-1), -1);
 }

@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "platform/recording_driver.h"
 #include "tests/support/child_process.h"
+#include "tests/support/opaque.h"
 #include "tests/support/terminal.h"
 
 namespace rose {
@@ -108,8 +109,8 @@ TEST(KeyboardTest, EveryWayOutGivesTheTerminalBackItsSettings) {
       Write("ready\n");
       ReadKey();
       if (c.way == Way::kErrorStop) {
-        volatile Extended zero = 0.0L;
-        volatile Extended quotient = 1.0L / zero;
+        const Extended zero = Opaque(0.0_ext);
+        const Extended quotient = Opaque(1.0_ext / zero);
         (void)quotient;
       }
       CloseGraph();

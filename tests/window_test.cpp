@@ -17,6 +17,7 @@
 #include "plotunit/graphics_start.h"
 #include "tests/support/background_program.h"
 #include "tests/support/child_process.h"
+#include "tests/support/opaque.h"
 #include "tests/support/program_texts.h"
 #include "tests/support/rgb_image.h"
 #include "tests/support/terminal.h"
@@ -169,8 +170,8 @@ TEST_F(WindowTest, ADivisionByZeroInTheProgramStopsItWith200AndNoneArisesInTheWi
     while (KeyPressed()) ReadKey();
     AwaitInput();  // presents, sets the title, waits on the window's events
     Write("drawn\n");
-    volatile Extended zero = 0.0L;
-    volatile Extended quotient = 1.0L / zero;
+    const Extended zero = Opaque(0.0_ext);
+    const Extended quotient = Opaque(1.0_ext / zero);
     (void)quotient;
     ::_exit(0);
   });

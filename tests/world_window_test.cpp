@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "plotunit/drawing_state.h"
+#include "tests/support/extended_text.h"
 
 namespace rose {
 
@@ -21,14 +22,14 @@ TEST_F(WorldWindowTest, SizeFollowsTheScaleAndTheCornerPlacesIt) {
   const Case cases[] = {
       // The program's window: 13.5235145385587863468... by the extended
       // 9.85, whose far corner lies just above 4.85.
-      {2.0L, -7.0L, -5.0L, 0x1.b0c0a18fc2e586b4p+3L, 0x1.3b33333333333334p+3L,
-       0x1.a181431f85cb0d68p+2L, 0x1.3666666666666668p+2L},
+      {2.0_ext, -7.0_ext, -5.0_ext, 0x1.b0c0a18fc2e586b4p+3_ext, 0x1.3b33333333333334p+3_ext,
+       0x1.a181431f85cb0d68p+2_ext, 0x1.3666666666666668p+2_ext},
       // Half the scale, twice the ranges: 27.047... by 19.7000000000000000007.
-      {1.0L, -7.0L, -5.0L, 0x1.b0c0a18fc2e586b4p+4L, 0x1.3b33333333333334p+4L,
-       0x1.40c0a18fc2e586b4p+4L, 0x1.d666666666666668p+3L},
+      {1.0_ext, -7.0_ext, -5.0_ext, 0x1.b0c0a18fc2e586b4p+4_ext, 0x1.3b33333333333334p+4_ext,
+       0x1.40c0a18fc2e586b4p+4_ext, 0x1.d666666666666668p+3_ext},
       // Another corner: the same ranges, the far corner follows.
-      {2.0L, 1.5L, -0.25L, 0x1.b0c0a18fc2e586b4p+3L, 0x1.3b33333333333334p+3L,
-       0x1.e0c0a18fc2e586b4p+3L, 0x1.3333333333333334p+3L},
+      {2.0_ext, 1.5_ext, -0.25_ext, 0x1.b0c0a18fc2e586b4p+3_ext, 0x1.3b33333333333334p+3_ext,
+       0x1.e0c0a18fc2e586b4p+3_ext, 0x1.3333333333333334p+3_ext},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
@@ -48,16 +49,16 @@ TEST_F(WorldWindowTest, SizeFollowsTheScaleAndTheCornerPlacesIt) {
 }
 
 TEST_F(WorldWindowTest, PlotterSettingsDoNotShapeTheWindow) {
-  State.XMin = -7.0L;
-  State.YMin = -5.0L;
+  State.XMin = -7.0_ext;
+  State.YMin = -5.0_ext;
   State.PlotterOn = true;
   State.Orientation = 1;
   State.PaperFormat = 3;
   State.PlotWidth = 15970;
   State.PlotHeight = 10870;
-  SetWorldWindow(2.0L);
-  EXPECT_EQ(State.XRange, 0x1.b0c0a18fc2e586b4p+3L);
-  EXPECT_EQ(State.YRange, 0x1.3b33333333333334p+3L);
+  SetWorldWindow(2.0_ext);
+  EXPECT_EQ(State.XRange, 0x1.b0c0a18fc2e586b4p+3_ext);
+  EXPECT_EQ(State.YRange, 0x1.3b33333333333334p+3_ext);
 }
 
 }  // namespace

@@ -7,10 +7,10 @@
 namespace rose {
 
 void FitProgramWindow(bool plotter_on) {
-  State.CmPerUnit = 2.0L;
-  State.XMin = -7.0L;
-  State.YMin = -5.0L;
-  State.AspectRatio = 1.0L;
+  State.CmPerUnit = 2.0_ext;
+  State.XMin = -7.0_ext;
+  State.YMin = -5.0_ext;
+  State.AspectRatio = 1.0_ext;
   State.PlotterOn = plotter_on;
   if (plotter_on) {
     State.PlotWidth = 10860;
