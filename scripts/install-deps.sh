@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing need,
-# when any of them is missing. Uses sudo when not run as root.
+# when any of them is missing. Uses sudo when not run as root. With --web
+# the page's part alone is looked at: emscripten, npm and Chromium.
 set -euo pipefail
 
 packages=(
@@ -13,11 +14,21 @@ packages=(
   strace                                    # counts the plot channel's system calls
   libmpfr-dev                               # the tests' reference for sine and cosine
 )
+# The page's build needs CMake and GoogleTest's sources beside its own.
+[ "${1:-}" = "--web" ] && packages=(cmake googletest)
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# The page: the WebAssembly compiler, Node.js's package manager for the
+# browser test's modules, and the browser. An npm or a browser of another
+# origin that is on the PATH will do.
+dpkg-query -W -f='${Status}' emscripten 2>/dev/null | grep -q "install ok installed" ||
+  missing+=(emscripten)
+command -v npm >/dev/null || missing+=(npm)
+[ -n "${ROSEPLOT_CHROMIUM:-}" ] || command -v chromium >/dev/null ||
+  command -v google-chrome >/dev/null || missing+=(chromium)
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=""
