@@ -8,7 +8,12 @@
 if (typeof document === 'undefined') {
   // The worker.
   importScripts('roseplot_core.js');
-  const compiled = WebAssembly.compileStreaming(fetch('roseplot_core.wasm'));
+  // The compiled module comes from the page, which starts compiling it
+  // while the worker starts.
+  let moduleArrived;
+  const compiled = new Promise((resolve) => {
+    moduleArrived = resolve;
+  });
 
   // Draws with the settings and says how it ended.
   const run = async (settings) => {
@@ -25,6 +30,7 @@ if (typeof document === 'undefined') {
       onPlotUnit: (unit) => units.push(unit),
     });
     let status;
+    const started = performance.now();
     try {
       status = core.ccall('rose_page_draw', 'number',
                           ['string', 'string', 'string', 'number', 'number'],
@@ -46,11 +52,17 @@ if (typeof document === 'undefined') {
                                       core._rose_page_picture() + width * height);
     const palette = core.HEAPU8.slice(core._rose_page_palette(),
                                       core._rose_page_palette() + 16 * 3);
-    return [{kind: 'picture', width, height, picture, palette, plot: settings.plot ? units : null},
+    const runMs = performance.now() - started;
+    return [{kind: 'picture', width, height, picture, palette, plot: settings.plot ? units : null,
+             runMs},
             [picture.buffer]];
   };
 
   self.onmessage = async ({data: settings}) => {
+    if (settings instanceof WebAssembly.Module) {
+      moduleArrived(settings);
+      return;
+    }
     let reply;
     try {
       reply = await run(settings);
@@ -62,6 +74,7 @@ if (typeof document === 'undefined') {
 } else {
   // The page.
   const script = document.currentScript.src;
+  const core = WebAssembly.compileStreaming(fetch(new URL('roseplot_core.wasm', script)));
   const canvas = document.getElementById('screen');
   const form = document.getElementById('settings');
   const messageBox = document.getElementById('message');
@@ -137,6 +150,8 @@ if (typeof document === 'undefined') {
         plotLink.href = plotUrl;
         plotLink.hidden = false;
       }
+      // How long the program ran, for the page's benchmark.
+      document.body.dataset.runMs = reply.runMs.toFixed(1);
       setState('drawn');
     } else {
       showNoPicture(reply.message, reply.kind);
@@ -146,6 +161,9 @@ if (typeof document === 'undefined') {
   const startWorker = () => {
     worker = new Worker(script);
     worker.onmessage = ({data}) => finished(data);
+    const starting = worker;
+    core.then((module) => starting.postMessage(module),
+              (e) => finished({kind: 'failed', message: `The program could not load: ${e.message}`}));
     worker.onerror = (event) => {
       event.preventDefault();
       drawing = false;
