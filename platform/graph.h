@@ -22,6 +22,7 @@ constexpr Int16 kNotDetected = -2;     // no display can be opened
 constexpr Int16 kWindowDriver = 1;     // an SDL window on the desktop
 constexpr Int16 kCaptureDriver = 2;    // an off-screen picture, saved as PNG
 constexpr Int16 kRecordingDriver = 3;  // a list of the calls made
+constexpr Int16 kPageDriver = 4;       // a web page's canvas
 constexpr Int16 kMode640x480 = 0;      // the one mode: 640 x 480, 16 colours
 
 // The standard 16-colour palette's colours used by the program.

@@ -12,7 +12,9 @@
 #include "platform/graph.h"
 #include "platform/system_calls.h"
 
+#ifndef __EMSCRIPTEN__
 extern "C" char __executable_start;
+#endif
 
 namespace rose {
 
@@ -85,9 +87,15 @@ char HexDigit(unsigned value) { return "0123456789ABCDEF"[value & 0xF]; }
 
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+// WebAssembly code has no addresses in memory: a place is already the
+// offset of the call in the module's code.
+std::uintptr_t ExecutableOffset(std::uintptr_t address) { return address; }
+#else
 std::uintptr_t ExecutableOffset(std::uintptr_t address) {
   return address - reinterpret_cast<std::uintptr_t>(&__executable_start);
 }
+#endif
 
 RunErrorText::RunErrorText(int code, std::uintptr_t offset) {
   auto put = [this](std::string_view text) {

@@ -47,6 +47,7 @@ ssize_t Write(int fd, const void* data, std::size_t size) {
 }
 
 void SetWriteForTesting(WriteFunction f) { write_function = f; }
+void SetWrite(WriteFunction f) { write_function = f; }
 
 int WriteAll(int fd, const void* data, std::size_t size) {
   return WriteAllWith(Write, fd, data, size);

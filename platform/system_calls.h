@@ -18,6 +18,9 @@ ssize_t Write(int fd, const void* data, std::size_t size);
 
 // Puts f in place of write(2); nullptr puts write(2) back.
 void SetWriteForTesting(WriteFunction f);
+// The same for a program whose bytes leave it through other means than the
+// system's: the web page hands the plot stream to the browser.
+void SetWrite(WriteFunction f);
 
 // Writes all of data to fd, taking up short writes and EINTR, and waiting
 // while a non-blocking fd is full. Returns 0, or the errno of the failure;

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing need,
-# when any of them is missing. Uses sudo when not run as root.
+# when any of them is missing. Uses sudo when not run as root. With --web
+# the page's part alone is looked at: emscripten, npm and Chromium; with
+# --run everything but that part (what ./run.sh needs to build and run the
+# program); without an option everything (what ./test.sh needs).
 set -euo pipefail
 
 packages=(
@@ -14,11 +17,23 @@ packages=(
   tmux                                      # a real terminal with job control for the tests
   libmpfr-dev                               # the tests' reference for sine and cosine
 )
+# The page's build needs CMake and GoogleTest's sources beside its own.
+[ "${1:-}" = "--web" ] && packages=(cmake googletest)
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# The page: the WebAssembly compiler, Node.js's package manager for the
+# browser test's modules, and the browser. An npm or a browser of another
+# origin that is on the PATH will do.
+if [ "${1:-}" != "--run" ]; then
+  dpkg-query -W -f='${Status}' emscripten 2>/dev/null | grep -q "install ok installed" ||
+    missing+=(emscripten)
+  command -v npm >/dev/null || missing+=(npm)
+  [ -n "${ROSEPLOT_CHROMIUM:-}" ] || command -v chromium >/dev/null ||
+    command -v google-chrome >/dev/null || missing+=(chromium)
+fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=""
