@@ -7,15 +7,8 @@
 
 namespace rose {
 
-class CaptureDriver : public FramebufferDriver {
+class CaptureDriver : public HeadlessDriver {
  public:
-  bool Detect() override { return true; }
-  bool Open() override {
-    Reset();
-    return true;
-  }
-  void Close() override {}
-  bool HasKeyboard() const override { return false; }
   Int16 DriverNumber() const override { return kCaptureDriver; }
   // The picture scale times enlarged into fd; 0 or the errno of the failure.
   int WritePicture(int fd, int scale) const { return WritePng(Picture(), fd, scale); }

@@ -8,15 +8,8 @@
 
 namespace rose {
 
-class PageDriver : public FramebufferDriver {
+class PageDriver : public HeadlessDriver {
  public:
-  bool Detect() override { return true; }
-  bool Open() override {
-    Reset();
-    return true;
-  }
-  void Close() override {}
-  bool HasKeyboard() const override { return false; }
   Int16 DriverNumber() const override { return kPageDriver; }
 };
 
