@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -256,11 +257,30 @@ class JobControlTest : public RunEndingTest {
 
   void ExpectEndOnClosedTerminal() {
     shell->CloseTerminal();
+    // The run ends; its status reaches this process (the subreaper), unless
+    // the shell, hung up itself, reaped its job first: then the process is
+    // simply gone.
+    bool ended = false;
+    bool reaped_here = false;
     ChildResult end;
-    ASSERT_TRUE(WaitForChild(program, kPatience, end))
-        << "state " << ProcessState(program) << ", CPU " << CpuSeconds(program) << " s";
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!ended && std::chrono::steady_clock::now() < deadline) {
+      int status = 0;
+      if (::waitpid(program, &status, WNOHANG) == program) {
+        ended = reaped_here = true;
+        end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+      } else if (::kill(program, 0) != 0 && errno == ESRCH) {
+        ended = true;
+      } else {
+        std::this_thread::sleep_for(milliseconds(5));
+      }
+    }
+    ASSERT_TRUE(ended) << "state " << ProcessState(program) << ", CPU " << CpuSeconds(program)
+                       << " s";
     // Hung up, or ended by what closed the terminal.
-    EXPECT_TRUE(end.signal == SIGHUP || end.signal == SIGTERM) << "signal " << end.signal;
+    if (reaped_here) {
+      EXPECT_TRUE(end.signal == SIGHUP || end.signal == SIGTERM) << "signal " << end.signal;
+    }
   }
 
   std::unique_ptr<TmuxShell> shell;
