@@ -182,7 +182,7 @@ TEST_F(PlotProgramTest, AFileSizeLimitIsADiskWriteErrorAndTheFileEndsOnAWholeUni
       [&] {
         rlimit limit{10, 10};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        std::vector<std::string> argv = Headless(ROSEPLOT_PLOTFILE_BINARY);
+        std::vector<std::string> argv = ProgramCommand(Headless(ROSEPLOT_PLOTFILE_BINARY));
         std::vector<char*> args;
         for (std::string& arg : argv) args.push_back(arg.data());
         args.push_back(nullptr);
