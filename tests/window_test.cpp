@@ -186,7 +186,9 @@ TEST_F(WindowTest, ADivisionByZeroInTheProgramStopsItWith200AndNoneArisesInTheWi
     for (int i = 0; i < 200; ++i) Line(0, static_cast<Int16>(i), 639, static_cast<Int16>(479 - i));
     OutTextXY(8, 8, "Rose");
     while (KeyPressed()) ReadKey();
-    AwaitInput();  // presents, sets the title, waits on the window's events
+    // Presents, sets the title, waits a while on the window's events (the
+    // console's own wait would wait for as long as none comes).
+    CurrentGraphicsDriver().WaitEvents(100);
     Write("drawn\n");
     const Extended zero = Opaque(0.0_ext);
     const Extended quotient = Opaque(1.0_ext / zero);
