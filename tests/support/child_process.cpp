@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,9 +41,17 @@ ChildResult Run(const std::function<void()>& start, std::string_view input) {
   ::close(to_child[0]);
   ::close(from_child[1]);
   ::close(errors_from_child[1]);
-  // The input is small; a pipe holds it whole.
-  if (!input.empty()) [[maybe_unused]]
-    ssize_t n = ::write(to_child[1], input.data(), input.size());
+  // The input is small; a pipe holds it whole. A child that has already
+  // ended leaves nobody to read it: that is no fault of the test's, so the
+  // write's SIGPIPE is ignored (the write fails with EPIPE instead).
+  if (!input.empty()) {
+    struct sigaction ignore {};
+    struct sigaction before {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &before);
+    [[maybe_unused]] ssize_t n = ::write(to_child[1], input.data(), input.size());
+    ::sigaction(SIGPIPE, &before, nullptr);
+  }
   ::close(to_child[1]);
   ChildResult result;
   // Both outputs are read as they come, so that neither fills up.
