@@ -253,7 +253,8 @@ std::string UsageText() {
          "      --version        output version information and exit\n"
          "\n"
          "Exit status: 0 a normal run, 1 graphics cannot start, 2 bad arguments,\n"
-         "130 interrupted; any other a run-time error of that number (see roseplot(1)).\n";
+         "69 the display lost, 130 interrupted; any other a run-time error of that\n"
+         "number (see roseplot(1)).\n";
 }
 
 std::string VersionText() { return "roseplot " ROSEPLOT_VERSION "\n"; }
