@@ -128,6 +128,21 @@ class BigUnsigned {
   std::size_t size_ = 0;
 };
 
+// Shifts numerator up, or denominator up, by whole bits so that their
+// quotient, the fraction's value times 2^scale, has bits - 1 or bits bits:
+// returns scale. Neither is zero.
+template <std::size_t Bits>
+constexpr int AlignForQuotient(BigUnsigned<Bits>& numerator, BigUnsigned<Bits>& denominator,
+                               int bits) {
+  const int scale = bits - 1 - (numerator.BitLength() - denominator.BitLength());
+  if (scale >= 0) {
+    numerator.ShiftLeft(scale);
+  } else {
+    denominator.ShiftLeft(-scale);
+  }
+  return scale;
+}
+
 // Divides remainder by divisor for a quotient below 2^64: returns the
 // quotient and leaves the remainder in remainder. divisor is not zero.
 template <std::size_t Bits>

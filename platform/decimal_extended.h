@@ -98,12 +98,7 @@ constexpr ParsedDecimal ParseDecimal(std::string_view text) {
   }
   // A quotient of 63 or 64 bits, then three more from the remainder, and a
   // sticky bit for what is left: at least two bits below the 64 kept.
-  const int scale = 63 - (numerator.BitLength() - denominator.BitLength());
-  if (scale >= 0) {
-    numerator.ShiftLeft(scale);
-  } else {
-    denominator.ShiftLeft(-scale);
-  }
+  const int scale = AlignForQuotient(numerator, denominator, 64);
   const std::uint64_t high = DivideWithSmallQuotient(numerator, denominator);
   numerator.ShiftLeft(3);
   const std::uint64_t low = DivideWithSmallQuotient(numerator, denominator);

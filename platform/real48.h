@@ -89,12 +89,7 @@ consteval Real48 Nearest(bool negative, Exact numerator, Exact denominator) {
   if (numerator.IsZero()) return Real48{};
   // Scale so that the quotient has 62 or 63 bits: 40 to keep, the rest and
   // the remainder to round by.
-  const int scale = 62 - (numerator.BitLength() - denominator.BitLength());
-  if (scale >= 0) {
-    numerator.ShiftLeft(scale);
-  } else {
-    denominator.ShiftLeft(-scale);
-  }
+  const int scale = AlignForQuotient(numerator, denominator, 63);
   const std::uint64_t quotient = DivideWithSmallQuotient(numerator, denominator);
   const bool inexact = !numerator.IsZero();
   int length = std::bit_width(quotient);
