@@ -66,9 +66,9 @@ ssize_t Record(int, const void* data, std::size_t size) {
 std::vector<std::string> PictureUnits() {
   std::vector<std::string> units;
   recorded = &units;
-  sys::SetWriteForTesting(Record);
+  sys::SetWrite(Record);
   SendPicture();
-  sys::SetWriteForTesting(nullptr);
+  sys::SetWrite(nullptr);
   return units;
 }
 
@@ -115,12 +115,12 @@ void BM_PlotStream(benchmark::State& state) {
   // One pass counted apart: the system calls a unit costs.
   static int writes = 0;
   writes = 0;
-  sys::SetWriteForTesting([](int fd, const void* data, std::size_t size) {
+  sys::SetWrite([](int fd, const void* data, std::size_t size) {
     ++writes;
     return ::write(fd, data, size);
   });
   SendPicture();
-  sys::SetWriteForTesting(nullptr);
+  sys::SetWrite(nullptr);
   state.counters["writes_per_unit"] = static_cast<double>(writes) / kPictureUnits;
   for (auto _ : state) {
     file.Empty(state);

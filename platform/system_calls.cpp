@@ -46,7 +46,6 @@ ssize_t Write(int fd, const void* data, std::size_t size) {
   return write_function != nullptr ? write_function(fd, data, size) : ::write(fd, data, size);
 }
 
-void SetWriteForTesting(WriteFunction f) { write_function = f; }
 void SetWrite(WriteFunction f) { write_function = f; }
 
 int WriteAll(int fd, const void* data, std::size_t size) {

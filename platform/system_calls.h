@@ -13,13 +13,12 @@ namespace sys {
 
 using WriteFunction = ssize_t (*)(int fd, const void* data, std::size_t size);
 
-// write(2), or the function a test has put in its place.
+// write(2), or the function put in its place.
 ssize_t Write(int fd, const void* data, std::size_t size);
 
-// Puts f in place of write(2); nullptr puts write(2) back.
-void SetWriteForTesting(WriteFunction f);
-// The same for a program whose bytes leave it through other means than the
-// system's: the web page hands the plot stream to the browser.
+// Puts f in place of write(2); nullptr puts write(2) back. A test puts a
+// recorder or a failing device there; the web page, the function that hands
+// the plot stream to the browser.
 void SetWrite(WriteFunction f);
 
 // Writes all of data to fd, taking up short writes and EINTR, and waiting

@@ -33,11 +33,11 @@ class HpglTest : public testing::Test {
     writes.clear();
     BindPlotChannel(channel, "NUL");
     OpenBoundPlotChannel(channel);
-    sys::SetWriteForTesting(RecordWrite);
+    sys::SetWrite(RecordWrite);
     State.PlotterOn = true;
   }
   void TearDown() override {
-    sys::SetWriteForTesting(nullptr);
+    sys::SetWrite(nullptr);
     CloseGraph();
     SelectGraphicsDriver(nullptr);
     ResetConsoleForTesting();

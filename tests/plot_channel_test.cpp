@@ -23,7 +23,7 @@ namespace {
 class PlotChannelTest : public testing::Test {
  protected:
   void TearDown() override {
-    sys::SetWriteForTesting(nullptr);
+    sys::SetWrite(nullptr);
     ResetConsoleForTesting();
     ResetDrawingStateForTesting();
   }
@@ -157,7 +157,7 @@ TEST_F(PlotChannelTest, AUnitIsWrittenWholeOrTheProgramStops) {
       OpenBoundPlotChannel(State.PlotFile);
       State.PlotFile.printer = c.printer;
       script = &c.replies;
-      sys::SetWriteForTesting(ScriptedWrite);
+      sys::SetWrite(ScriptedWrite);
       PlotterMoveTo(State.PlotFile, {-5, 12});
       PlotterCommand(State.PlotFile, "PU");
     });

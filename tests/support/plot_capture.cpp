@@ -18,14 +18,14 @@ PlotCapture* active = nullptr;
 PlotCapture::PlotCapture() : fd_(::open("/dev/null", O_WRONLY | O_CLOEXEC)) {
   if (fd_ < 0 || active != nullptr) std::abort();
   active = this;
-  sys::SetWriteForTesting(Record);
+  sys::SetWrite(Record);
   State.PlotFile.bound = true;
   State.PlotFile.open = true;
   State.PlotFile.fd = fd_;
 }
 
 PlotCapture::~PlotCapture() {
-  sys::SetWriteForTesting(nullptr);
+  sys::SetWrite(nullptr);
   active = nullptr;
   // The drawing state may have been reset, and the descriptor closed with
   // it, before the capture ends.
