@@ -224,6 +224,18 @@ void RemoveHandlers() {
   }
 }
 
+// Ends the process by the signal's default action, as that signal sent from
+// outside ends it: the exit status is the signal's.
+[[noreturn]] void EndBySignal(int signal_number) {
+  ::signal(signal_number, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal_number);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(signal_number);
+  ::_exit(128 + signal_number);  // not reached
+}
+
 // The terminal has gone: the program ends as a hang-up ends it. A program
 // that ignores hang-ups goes on without the terminal.
 void TerminalGone() {
@@ -233,13 +245,7 @@ void TerminalGone() {
   if (current.sa_handler == SIG_IGN) return;
   RestoreTerminal();
   CloseGraph();
-  ::signal(SIGHUP, SIG_DFL);
-  sigset_t hang_up;
-  sigemptyset(&hang_up);
-  sigaddset(&hang_up, SIGHUP);
-  ::sigprocmask(SIG_UNBLOCK, &hang_up, nullptr);
-  ::raise(SIGHUP);
-  ::_exit(128 + SIGHUP);  // not reached
+  EndBySignal(SIGHUP);
 }
 
 bool InputIsTerminal() { return ::isatty(STDIN_FILENO); }
@@ -395,15 +401,19 @@ void RequestClose() {
   // The picture is not complete: an interruption, as Ctrl+C is. The window
   // goes with the process; nothing of the window library runs here.
   RestoreTerminal();
-  ::signal(SIGINT, SIG_DFL);
-  ::raise(SIGINT);
-  ::_exit(128 + SIGINT);  // reached only if SIGINT is blocked
+  EndBySignal(SIGINT);
 }
 
 void CloseIsTheKey() { close_is_key = true; }
 
 int MessageDescriptor() { return message_fd; }
 void MessagesToStandardError() { message_fd = STDERR_FILENO; }
+
+void EndWithMessage(std::string_view message, int exit_code) {
+  RestoreTerminal();
+  sys::RawWriteMessage(message_fd, message.data(), message.size());
+  ::_exit(exit_code);
+}
 
 void Write(std::string_view text) {
   int err = sys::WriteAll(STDOUT_FILENO, text.data(), text.size());

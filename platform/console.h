@@ -68,6 +68,13 @@ void CloseIsTheKey();
 int MessageDescriptor();
 void MessagesToStandardError();
 
+// Ends the program with one of its own messages: the terminal is given back
+// its settings, the message goes to the message channel (and to the
+// standard error as well when that does not take it), and the program exits
+// with exit_code. Async-signal-safe: the error stops end this way from a
+// signal handler too.
+[[noreturn]] void EndWithMessage(std::string_view message, int exit_code);
+
 // While graphics are on, a terminal on standard input is in raw mode so that
 // single keys arrive without echo; every signal that ends the program
 // (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGUSR1, ...) gives the

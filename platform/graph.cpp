@@ -1,11 +1,9 @@
 #include "platform/graph.h"
 
 #include <time.h>
-#include <unistd.h>
 
 #include "platform/console.h"
 #include "platform/sdl_driver.h"
-#include "platform/system_calls.h"
 
 namespace rose {
 
@@ -23,10 +21,7 @@ GraphicsDriver& SelectedDriver() {
 // has always done: the BGI message on the console and exit code 1.
 GraphicsDriver& Started() {
   if (!started) {
-    RestoreTerminal();
-    static constexpr char kMessage[] = "BGI Error: Graphics not initialized (use InitGraph)\r\n";
-    sys::RawWriteMessage(MessageDescriptor(), kMessage, sizeof kMessage - 1);
-    ::_exit(1);
+    EndWithMessage("BGI Error: Graphics not initialized (use InitGraph)\r\n", 1);
   }
   return *active_driver;
 }

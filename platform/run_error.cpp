@@ -1,7 +1,5 @@
 #include "platform/run_error.h"
 
-#include <unistd.h>
-
 #if !ROSEPLOT_SOFT_EXTENDED
 #include <fenv.h>
 #include <signal.h>
@@ -10,7 +8,6 @@
 
 #include "platform/console.h"
 #include "platform/graph.h"
-#include "platform/system_calls.h"
 
 #ifndef __EMSCRIPTEN__
 extern "C" char __executable_start;
@@ -34,10 +31,7 @@ constexpr std::uint32_t kSseExceptionFlags = 0x3F;
 
 [[noreturn]] void Stop(int code, std::uintptr_t address) {
   CloseGraph();
-  RestoreTerminal();
-  const RunErrorText message(code, ExecutableOffset(address));
-  sys::RawWriteMessage(MessageDescriptor(), message.View().data(), message.View().size());
-  ::_exit(code);
+  EndWithMessage(RunErrorText(code, ExecutableOffset(address)).View(), code);
 }
 
 #if !ROSEPLOT_SOFT_EXTENDED
@@ -121,9 +115,7 @@ void RunError(int code) {
 
 void DisplayLost() {
   // The window's library is not called: its connection is gone.
-  RestoreTerminal();
-  sys::RawWriteMessage(MessageDescriptor(), kDisplayLostMessage, sizeof kDisplayLostMessage - 1);
-  ::_exit(kDisplayLostExitCode);
+  EndWithMessage(kDisplayLostMessage, kDisplayLostExitCode);
 }
 
 void InstallFloatingPointStop() {
