@@ -155,6 +155,20 @@ bool ParseDecimalSetting(std::string_view text, Extended& value) {
   return true;
 }
 
+RoseSettings SettingsOf(const CommandLine& line, RoseSettings built_in) {
+  constexpr Byte kPortrait = 1;
+  RoseSettings settings = built_in;
+  if (line.cm_per_unit.given) settings.cm_per_unit = line.cm_per_unit.value;
+  if (line.xmin.given) settings.xmin = line.xmin.value;
+  if (line.ymin.given) settings.ymin = line.ymin.value;
+  if (line.plot) {
+    settings.plot_name = *line.plot;
+    settings.plotter_on = true;
+  }
+  if (line.portrait) settings.orientation = kPortrait;
+  return settings;
+}
+
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   ParsedCommandLine parsed;
   CommandLine& options = parsed.options;

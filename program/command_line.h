@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/numbers.h"
+#include "program/rose_program.h"
 
 namespace rose {
 
@@ -69,6 +70,10 @@ std::string VersionText();
 // "roseplot: <message>" and "Try 'roseplot --help'." to the standard error
 // and exits with 2. Otherwise gives the options.
 CommandLine CommandLineOrExit(int argc, const char* const* argv);
+
+// The settings of a run: built_in, with what the command line gives in
+// their place. --plot switches plotter output on and names the channel.
+RoseSettings SettingsOf(const CommandLine& line, RoseSettings built_in);
 
 // The exit code of a bad command line.
 constexpr int kBadArgumentsExit = 2;

@@ -23,21 +23,6 @@
 namespace rose {
 namespace {
 
-constexpr Byte kPortrait = 1;
-
-RoseSettings SettingsOf(const CommandLine& line) {
-  RoseSettings settings = BuiltInSettings();
-  if (line.cm_per_unit.given) settings.cm_per_unit = line.cm_per_unit.value;
-  if (line.xmin.given) settings.xmin = line.xmin.value;
-  if (line.ymin.given) settings.ymin = line.ymin.value;
-  if (line.plot) {
-    settings.plot_name = *line.plot;
-    settings.plotter_on = true;
-  }
-  if (line.portrait) settings.orientation = kPortrait;
-  return settings;
-}
-
 // The PNG's file, created or emptied before anything is drawn, so that a
 // name that cannot be written stops the run before the plot is sent.
 int OpenPictureFile(const char* path) {
@@ -47,7 +32,7 @@ int OpenPictureFile(const char* path) {
 }
 
 void Run(const CommandLine& line) {
-  const RoseSettings settings = SettingsOf(line);
+  const RoseSettings settings = SettingsOf(line, BuiltInSettings());
   // The plot on the standard output has it to itself.
   if (line.plot && ChannelTargetOf(*line.plot).kind == ChannelKind::kStandardOutput) {
     MessagesToStandardError();

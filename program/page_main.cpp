@@ -52,17 +52,12 @@ ssize_t PageWrite(int fd, const void* data, std::size_t size) {
   return static_cast<ssize_t>(size);
 }
 
-// Whether text is a decimal setting of the value zero.
-bool IsZero(const char* text) {
-  Extended value;
-  return ParseDecimalSetting(text, value) && value == 0.0_ext;
-}
-
 // The form's settings as the command line would be given them. An empty
 // message: the settings are good.
 ParsedCommandLine ReadSettings(const char* cm_per_unit, const char* xmin, const char* ymin,
                                bool plot, bool portrait) {
-  const bool zero_cm = IsZero(cm_per_unit);
+  Extended zero = 0.0_ext;  // with the sign as typed
+  const bool zero_cm = ParseDecimalSetting(cm_per_unit, zero) && zero == 0.0_ext;
   std::vector<std::string> words = {"roseplot"};
   if (!zero_cm) words.insert(words.end(), {"--cm-per-unit", cm_per_unit});
   words.insert(words.end(), {"--xmin", xmin, "--ymin", ymin});
@@ -71,24 +66,16 @@ ParsedCommandLine ReadSettings(const char* cm_per_unit, const char* xmin, const 
   std::vector<const char*> argv;
   for (const std::string& w : words) argv.push_back(w.c_str());
   ParsedCommandLine parsed = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
-  if (zero_cm && parsed.error.empty()) {
-    Extended value = 0.0_ext;
-    ParseDecimalSetting(cm_per_unit, value);
-    parsed.options.cm_per_unit = {true, value};
-  }
+  if (zero_cm && parsed.error.empty()) parsed.options.cm_per_unit = {true, zero};
   return parsed;
 }
 
-RoseSettings SettingsOf(const CommandLine& line) {
-  RoseSettings settings = BuiltInSettings();
-  settings.cm_per_unit = line.cm_per_unit.value;
-  settings.xmin = line.xmin.value;
-  settings.ymin = line.ymin.value;
-  // The channel is bound to the page with plotter output on or off; off,
-  // not one byte is sent to it.
+// The form's settings over the built-in ones. The channel is bound to the
+// page with plotter output on or off; off, not one byte is sent to it.
+RoseSettings PageSettingsOf(const CommandLine& line) {
+  RoseSettings settings = SettingsOf(line, BuiltInSettings());
   settings.plot_name = kPagePlotName;
   settings.plotter_on = line.plot.has_value();
-  settings.orientation = line.portrait ? 1 : 0;
   return settings;
 }
 
@@ -112,7 +99,7 @@ EMSCRIPTEN_KEEPALIVE int rose_page_draw(const char* cm_per_unit, const char* xmi
   MessagesToStandardError();
   sys::SetWrite(PageWrite);
   SelectGraphicsDriver(&page_driver);
-  RunRosePlot(SettingsOf(parsed.options));
+  RunRosePlot(PageSettingsOf(parsed.options));
   return 0;
 }
 
