@@ -1,5 +1,5 @@
 // The headless driver: draws into its framebuffer exactly as the window
-// does, shows nothing, takes no keys, and saves the picture as a PNG on
+// does, shows nothing, takes no keys, and writes the picture as a PNG on
 // request.
 #pragma once
 
@@ -12,7 +12,6 @@ class CaptureDriver : public HeadlessDriver {
   Int16 DriverNumber() const override { return kCaptureDriver; }
   // The picture scale times enlarged into fd; 0 or the errno of the failure.
   int WritePicture(int fd, int scale) const { return WritePng(Picture(), fd, scale); }
-  bool SavePng(const char* path) const { return WritePng(Picture(), path); }
 };
 
 }  // namespace rose

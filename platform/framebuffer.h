@@ -46,8 +46,5 @@ class Framebuffer {
 // each pixel scale times across and down (1 to 8), to the open fd. Returns
 // 0, or the errno of the write that failed.
 int WritePng(const Framebuffer& picture, int fd, int scale);
-// The same into a file of that name, created or emptied; false when it
-// cannot be written.
-bool WritePng(const Framebuffer& picture, const char* path);
 
 }  // namespace rose

@@ -1,8 +1,6 @@
 // The picture as a PNG file: libpng's part of the framebuffer, kept apart
 // so that a build without libpng (the page's) has the framebuffer alone.
-#include <fcntl.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -70,13 +68,6 @@ int WritePng(const Framebuffer& picture, int fd, int scale) {
   png_destroy_write_struct(&png, &info);
   if (sink.error != 0) return sink.error;
   return written ? 0 : ENOMEM;
-}
-
-bool WritePng(const Framebuffer& picture, const char* path) {
-  const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  const bool written = WritePng(picture, fd, 1) == 0;
-  return ::close(fd) == 0 && written;
 }
 
 }  // namespace rose
