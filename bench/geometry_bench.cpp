@@ -5,8 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/capture_driver.h"
-#include "platform/graph.h"
+#include "graphics/drivers/capture_driver.h"
+#include "graphics/graph.h"
+#include "numbers/sin_cos.h"
 #include "plotunit/drawing_state.h"
 #include "plotunit/fitting.h"
 #include "plotunit/graphics_start.h"

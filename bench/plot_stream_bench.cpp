@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/system_calls.h"
 #include "plotter/hpgl.h"
 #include "plotter/plot_channel.h"
 #include "plotunit/drawing_state.h"
+#include "system/system_calls.h"
 
 namespace rose {
 

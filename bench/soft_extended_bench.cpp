@@ -5,9 +5,9 @@
 #include <random>
 #include <vector>
 
-#include "platform/correct_sin_cos.h"
-#include "platform/hardware_extended.h"
-#include "platform/soft_extended.h"
+#include "numbers/correct_sin_cos.h"
+#include "numbers/hardware_extended.h"
+#include "numbers/soft_extended.h"
 
 namespace {
 

@@ -38,7 +38,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sdl_driver.h"
+#include "graphics/drivers/window_driver.h"
 #include "tests/support/x11_window.h"
 #include "tests/support/xvfb.h"
 

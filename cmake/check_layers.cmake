@@ -1,20 +1,25 @@
 # The layers of roseplot, lowest first: each folder may include its own
 # headers and those of the folders before it, never those after it.
 #
-#   platform   the graphics library and its drivers, the console, the
-#              run-time error stop, the number types
+#   system     the run-time error stop, the floating-point traps, the run's
+#              endings and message channel, the system calls, start-up
+#   numbers    the extended real, its conversions, sine and cosine, the
+#              six-byte real
+#   console    the terminal, the keyboard, text output
+#   graphics   the graphics library, the framebuffer, the font, the drivers
 #   plotter    the plot channel and the HP-GL/2 units
 #   plotunit   the world plotting unit and its drawing state
 #   program    the rose program body, the curve, the legend
 #
-# The window library's header is included by the window driver alone.
+# The window library's headers are included by the SDL window driver
+# (graphics/sdl/) alone.
 #
 # Run at configure time on the source tree, and as a script:
 #   cmake -DROSEPLOT_LAYERS_ROOT=<tree> -P cmake/check_layers.cmake
 # which fails, naming each include that goes the wrong way.
 
-set(roseplot_layers platform plotter plotunit program)
-set(roseplot_sdl_file "platform/sdl_driver.cpp")
+set(roseplot_layers system numbers console graphics plotter plotunit program)
+set(roseplot_sdl_folder "graphics/sdl/")
 
 function(roseplot_check_layers tree)
   get_filename_component(root "${tree}" ABSOLUTE)
@@ -34,8 +39,9 @@ function(roseplot_check_layers tree)
             string(APPEND faults "  ${source}: ${line} (${layer} may not use ${CMAKE_MATCH_1})\n")
           endif()
         endif()
-        if(line MATCHES "<SDL" AND NOT source STREQUAL roseplot_sdl_file)
-          string(APPEND faults "  ${source}: ${line} (only ${roseplot_sdl_file} includes SDL)\n")
+        string(FIND "${source}" "${roseplot_sdl_folder}" in_sdl_folder)
+        if(line MATCHES "<SDL" AND NOT in_sdl_folder EQUAL 0)
+          string(APPEND faults "  ${source}: ${line} (only ${roseplot_sdl_folder} includes SDL)\n")
         endif()
       endforeach()
     endforeach()

@@ -10,8 +10,8 @@
 
 #include <string_view>
 
-#include "platform/device_records.h"
-#include "platform/numbers.h"
+#include "graphics/device_records.h"
+#include "numbers/extended.h"
 #include "plotter/plot_channel.h"
 
 namespace rose {

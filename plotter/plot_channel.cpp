@@ -7,10 +7,10 @@
 
 #include <cerrno>
 
-#include "platform/console.h"
-#include "platform/io_error.h"
-#include "platform/run_error.h"
-#include "platform/system_calls.h"
+#include "console/console.h"
+#include "system/io_error.h"
+#include "system/run_error.h"
+#include "system/system_calls.h"
 
 namespace rose {
 

@@ -15,8 +15,8 @@
 #include <array>
 #include <string_view>
 
-#include "platform/numbers.h"
-#include "platform/short_string.h"
+#include "numbers/extended.h"
+#include "system/short_string.h"
 
 namespace rose {
 

@@ -1,7 +1,7 @@
 // The coordinate axes and their tick marks.
 #pragma once
 
-#include "platform/real48.h"
+#include "numbers/real48.h"
 
 namespace rose {
 

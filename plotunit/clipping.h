@@ -2,7 +2,7 @@
 // world rectangle, and whether any of it remains.
 #pragma once
 
-#include "platform/numbers.h"
+#include "numbers/extended.h"
 #include "plotunit/records.h"
 
 namespace rose {

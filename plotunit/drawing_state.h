@@ -8,10 +8,10 @@
 // false.
 #pragma once
 
-#include "platform/numbers.h"
-#include "platform/short_string.h"
+#include "numbers/extended.h"
 #include "plotter/plot_channel.h"
 #include "plotunit/records.h"
+#include "system/short_string.h"
 
 namespace rose {
 

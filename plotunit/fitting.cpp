@@ -1,8 +1,8 @@
 #include "plotunit/fitting.h"
 
-#include "platform/numbers.h"
-#include "platform/run_error.h"
+#include "numbers/extended.h"
 #include "plotunit/drawing_state.h"
+#include "system/run_error.h"
 
 namespace rose {
 

@@ -2,7 +2,7 @@
 // it is drawn with.
 #pragma once
 
-#include "platform/numbers.h"
+#include "numbers/extended.h"
 #include "plotunit/records.h"
 
 namespace rose {

@@ -1,7 +1,7 @@
 #include "plotunit/graphics_start.h"
 
-#include "platform/console.h"
-#include "platform/graph.h"
+#include "console/console.h"
+#include "graphics/graph.h"
 #include "plotter/hpgl.h"
 #include "plotunit/drawing_state.h"
 

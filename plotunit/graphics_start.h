@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/numbers.h"
+#include "numbers/extended.h"
 
 namespace rose {
 

@@ -1,6 +1,6 @@
 #include "plotunit/pen.h"
 
-#include "platform/graph.h"
+#include "graphics/graph.h"
 #include "plotter/hpgl.h"
 #include "plotunit/clipping.h"
 #include "plotunit/drawing_state.h"

@@ -3,7 +3,7 @@
 // screen pixels already mapped.
 #pragma once
 
-#include "platform/numbers.h"
+#include "numbers/extended.h"
 #include "plotunit/records.h"
 
 namespace rose {

@@ -2,8 +2,8 @@
 // beside the device records they are mapped to.
 #pragma once
 
-#include "platform/device_records.h"
-#include "platform/numbers.h"
+#include "graphics/device_records.h"
+#include "numbers/extended.h"
 
 namespace rose {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/graph.h"
+#include "graphics/graph.h"
 #include "plotter/hpgl.h"
 #include "plotunit/drawing_state.h"
 

@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "platform/numbers.h"
-#include "platform/short_string.h"
+#include "numbers/extended.h"
+#include "system/short_string.h"
 
 namespace rose {
 

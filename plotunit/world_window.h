@@ -2,7 +2,7 @@
 // shows, always of the shape of the A4 landscape plot area (10860 : 7910).
 #pragma once
 
-#include "platform/numbers.h"
+#include "numbers/extended.h"
 
 namespace rose {
 

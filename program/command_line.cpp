@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/run_error.h"
+#include "system/run_error.h"
 
 #ifndef ROSEPLOT_VERSION
 #error "ROSEPLOT_VERSION must be defined by the build"

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/numbers.h"
+#include "numbers/extended.h"
 #include "program/rose_program.h"
 
 namespace rose {

@@ -5,8 +5,8 @@
 #include <charconv>
 #include <string_view>
 
-#include "platform/big_unsigned.h"
-#include "platform/run_error.h"
+#include "numbers/big_unsigned.h"
+#include "system/run_error.h"
 
 namespace rose {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "platform/numbers.h"
-#include "platform/short_string.h"
+#include "numbers/extended.h"
+#include "system/short_string.h"
 
 namespace rose {
 

@@ -10,15 +10,16 @@
 
 #include <cerrno>
 
-#include "platform/capture_driver.h"
-#include "platform/console.h"
-#include "platform/graph.h"
-#include "platform/io_error.h"
-#include "platform/platform.h"
-#include "platform/run_error.h"
+#include "graphics/drivers/capture_driver.h"
+#include "graphics/drivers/window_driver.h"
+#include "graphics/graph.h"
 #include "plotter/plot_channel.h"
 #include "program/command_line.h"
 #include "program/rose_program.h"
+#include "system/io_error.h"
+#include "system/run_end.h"
+#include "system/run_error.h"
+#include "system/start.h"
 
 namespace rose {
 namespace {
@@ -38,6 +39,7 @@ void Run(const CommandLine& line) {
     MessagesToStandardError();
   }
   if (!line.png) {
+    SelectGraphicsDriver(&WindowDriver());
     RunRosePlot(settings);
     return;
   }
@@ -57,7 +59,7 @@ void Run(const CommandLine& line) {
 int main(int argc, char** argv) {
   // A bad command line ends the program before anything is opened.
   const rose::CommandLine line = rose::CommandLineOrExit(argc, argv);
-  rose::StartPlatform();
+  rose::StartSystem();
   rose::Run(line);
   return 0;
 }

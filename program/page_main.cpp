@@ -18,14 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/framebuffer.h"
-#include "platform/graph.h"
-#include "platform/page_driver.h"
-#include "platform/platform.h"
-#include "platform/system_calls.h"
+#include "graphics/drivers/page_driver.h"
+#include "graphics/framebuffer.h"
+#include "graphics/graph.h"
 #include "program/command_line.h"
 #include "program/rose_program.h"
+#include "system/run_end.h"
+#include "system/start.h"
+#include "system/system_calls.h"
 
 // Hands one unit of the plot stream to the page (Module.onPlotUnit).
 EM_JS(void, rose_page_plot_unit, (const void* data, std::size_t size), {
@@ -95,7 +95,7 @@ EMSCRIPTEN_KEEPALIVE int rose_page_draw(const char* cm_per_unit, const char* xmi
   const ParsedCommandLine parsed = ReadSettings(cm_per_unit, xmin, ymin, plot, portrait);
   message = parsed.error;
   if (!message.empty()) return kBadArgumentsExit;
-  StartPlatform();
+  StartSystem();
   MessagesToStandardError();
   sys::SetWrite(PageWrite);
   SelectGraphicsDriver(&page_driver);

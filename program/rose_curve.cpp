@@ -1,5 +1,6 @@
 #include "program/rose_curve.h"
 
+#include "numbers/sin_cos.h"
 #include "plotunit/drawing_state.h"
 #include "plotunit/pen.h"
 

@@ -1,7 +1,7 @@
 // The rose curve R = a cos(m t), a = 3.5, m = 7, traced for t from 0 to 2 pi.
 #pragma once
 
-#include "platform/numbers.h"
+#include "numbers/extended.h"
 
 namespace rose {
 

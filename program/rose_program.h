@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/numbers.h"
+#include "numbers/extended.h"
 
 namespace rose {
 
@@ -28,7 +28,7 @@ RoseSettings BuiltInSettings();
 // the picture.
 void SetUpPicture();
 
-// The whole run after the platform's start-up: unit start-up, settings,
+// The whole run after the system's start-up: unit start-up, settings,
 // picture, finish.
 void RunRosePlot(const RoseSettings& settings);
 // The run with the program's own settings.

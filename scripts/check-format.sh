@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   mapfile -t files < <(git ls-files '*.h' '*.cpp')
 else
-  mapfile -t files < <(find platform plotter plotunit program tests bench \( -name '*.h' -o -name '*.cpp' \) | sort)
+  mapfile -t files < <(find system numbers console graphics plotter plotunit program tests bench \( -name '*.h' -o -name '*.cpp' \) | sort)
 fi
 unformatted=()
 for f in "${files[@]}"; do

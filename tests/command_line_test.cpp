@@ -1,4 +1,5 @@
 #include "program/command_line.h"
+#include "system/fpu_traps.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -12,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/run_error.h"
+#include "system/run_error.h"
 #include "tests/support/opaque.h"
 
 namespace rose {

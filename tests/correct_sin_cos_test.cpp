@@ -1,4 +1,4 @@
-#include "platform/correct_sin_cos.h"
+#include "numbers/correct_sin_cos.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/decimal_extended.h"
-#include "platform/numbers.h"
+#include "numbers/decimal_extended.h"
+#include "numbers/sin_cos.h"
 
 #if ROSEPLOT_HAVE_MPFR
 #include <mpfr.h>

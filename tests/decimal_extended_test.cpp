@@ -1,4 +1,4 @@
-#include "platform/decimal_extended.h"
+#include "numbers/decimal_extended.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "platform/hardware_extended.h"
+#include "numbers/hardware_extended.h"
 
 namespace {
 

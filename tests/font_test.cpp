@@ -1,4 +1,4 @@
-#include "platform/font8x8.h"
+#include "graphics/font8x8.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/framebuffer.h"
+#include "graphics/framebuffer.h"
 
 namespace rose {
 

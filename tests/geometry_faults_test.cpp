@@ -3,14 +3,14 @@
 // arithmetic raises none.
 #include <gtest/gtest.h>
 
-#include "platform/graph.h"
-#include "platform/platform.h"
-#include "platform/recording_driver.h"
+#include "graphics/drivers/recording_driver.h"
+#include "graphics/graph.h"
 #include "plotunit/drawing_state.h"
 #include "plotunit/fitting.h"
 #include "plotunit/graphics_start.h"
 #include "plotunit/pen.h"
 #include "plotunit/world_window.h"
+#include "system/start.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fitted_window.h"
 #include "tests/support/plot_capture.h"
@@ -67,7 +67,7 @@ TEST(GeometryFaultsTest, EndTheProgramWithTheirErrorNumber) {
 TEST(GeometryFaultsTest, TwoChecksOfOneFittingNameTwoPlaces) {
   auto place = [](void (*body)()) {
     ChildResult result = RunInChild([&] {
-      StartPlatform();
+      StartSystem();
       body();
     });
     EXPECT_EQ(result.exit_code, 207);
@@ -83,7 +83,7 @@ TEST(GeometryFaultsTest, TwoChecksOfOneFittingNameTwoPlaces) {
 // raise one on its ordinary way, in or out of the window.
 TEST(GeometryFaultsTest, OrdinaryDrawingRaisesNone) {
   ChildResult result = RunInChild([] {
-    StartPlatform();
+    StartSystem();
     RecordingDriver driver;
     SelectGraphicsDriver(&driver);
     StartGraphics("");

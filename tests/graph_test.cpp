@@ -1,8 +1,8 @@
-#include "platform/graph.h"
+#include "graphics/graph.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/recording_driver.h"
+#include "graphics/drivers/recording_driver.h"
 #include "tests/support/child_process.h"
 #include "tests/support/program_texts.h"
 

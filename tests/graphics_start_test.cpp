@@ -5,10 +5,10 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "platform/capture_driver.h"
-#include "platform/console.h"
-#include "platform/graph.h"
-#include "platform/recording_driver.h"
+#include "console/console.h"
+#include "graphics/drivers/capture_driver.h"
+#include "graphics/drivers/recording_driver.h"
+#include "graphics/graph.h"
 #include "plotunit/drawing_state.h"
 #include "tests/support/child_process.h"
 #include "tests/support/recorded_screen.h"

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/graph.h"
-#include "platform/recording_driver.h"
-#include "platform/system_calls.h"
+#include "console/console.h"
+#include "graphics/drivers/recording_driver.h"
+#include "graphics/graph.h"
 #include "plotter/plot_channel.h"
 #include "plotunit/drawing_state.h"
 #include "plotunit/graphics_start.h"
+#include "system/system_calls.h"
 
 namespace rose {
 

@@ -1,11 +1,11 @@
-#include "platform/key_codes.h"
+#include "console/key_codes.h"
 
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/sdl_driver.h"
+#include "graphics/drivers/window_driver.h"
 
 namespace rose {
 

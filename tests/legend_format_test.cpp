@@ -1,4 +1,5 @@
 #include "program/legend_format.h"
+#include "system/fpu_traps.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,8 @@
 #include <random>
 #include <string>
 
-#include "platform/platform.h"
-#include "platform/run_error.h"
+#include "system/run_error.h"
+#include "system/start.h"
 #include "tests/support/child_process.h"
 #include "tests/support/opaque.h"
 
@@ -151,7 +152,7 @@ TEST(LegendFormatTest, NotANumberAndInfinitiesStopTheProgram) {
                              FromBits(true, 0x7FFF, 0x8000000000000000u)};
   for (Extended v : values) {
     ChildResult result = RunInChild([v] {
-      StartPlatform();
+      StartSystem();
       FormatLegendNumber(v);
     });
     EXPECT_EQ(result.exit_code, kInvalidOperation);

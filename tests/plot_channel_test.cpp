@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/system_calls.h"
+#include "console/console.h"
 #include "plotter/hpgl.h"
 #include "plotunit/drawing_state.h"
+#include "system/system_calls.h"
 #include "tests/support/child_process.h"
 #include "tests/support/program_texts.h"
 #include "tests/support/stop_message.h"

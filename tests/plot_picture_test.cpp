@@ -10,7 +10,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "platform/sdl_driver.h"
+#include "graphics/drivers/window_driver.h"
 #include "tests/support/background_program.h"
 #include "tests/support/child_process.h"
 #include "tests/support/program_texts.h"

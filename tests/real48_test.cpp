@@ -1,8 +1,8 @@
-#include "platform/real48.h"
+#include "numbers/real48.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/platform.h"
+#include "system/start.h"
 #include "tests/support/child_process.h"
 
 namespace rose {
@@ -121,7 +121,7 @@ TEST(Real48Test, OutOfRangeValuesStopTheProgram) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ChildResult result = RunInChild([&] {
-      StartPlatform();
+      StartSystem();
       RoundToReal48(c.value);
     });
     EXPECT_EQ(result.exit_code, c.code);

@@ -27,8 +27,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/run_error.h"
-#include "platform/sdl_driver.h"
+#include "graphics/drivers/window_driver.h"
+#include "system/run_error.h"
 #include "tests/support/background_program.h"
 #include "tests/support/child_process.h"
 #include "tests/support/leak_suppressions.h"

@@ -1,10 +1,11 @@
-#include "platform/run_error.h"
+#include "system/run_error.h"
+#include "system/fpu_traps.h"
 
 #include <fenv.h>
 #include <gtest/gtest.h>
 
-#include "platform/numbers.h"
-#include "platform/platform.h"
+#include "numbers/extended.h"
+#include "system/start.h"
 #include "tests/support/child_process.h"
 #include "tests/support/opaque.h"
 #include "tests/support/stop_message.h"
@@ -53,7 +54,7 @@ TEST(RunErrorTest, FloatingPointFaultsOfOurCodeAreErrorStops) {
 #if !ROSEPLOT_SOFT_EXTENDED
 TEST(RunErrorTest, LibraryCodeRunsWithTheTrapsMaskedAndCannotChangeOurArithmetic) {
   ChildResult result = RunInChild([] {
-    StartPlatform();
+    StartSystem();
     std::uint16_t before = 0;
     asm volatile("fnstcw %0" : "=m"(before));
     {

@@ -1,4 +1,4 @@
-#include "platform/soft_extended.h"
+#include "numbers/soft_extended.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <random>
 
-#include "platform/hardware_extended.h"
+#include "numbers/hardware_extended.h"
 #include "tests/support/stop_message.h"
 
 namespace {

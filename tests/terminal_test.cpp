@@ -7,11 +7,11 @@
 #include <string>
 #include <thread>
 
-#include "platform/console.h"
-#include "platform/graph.h"
-#include "platform/numbers.h"
-#include "platform/platform.h"
-#include "platform/recording_driver.h"
+#include "console/console.h"
+#include "graphics/drivers/recording_driver.h"
+#include "graphics/graph.h"
+#include "numbers/extended.h"
+#include "system/start.h"
 #include "tests/support/child_process.h"
 #include "tests/support/opaque.h"
 #include "tests/support/terminal.h"
@@ -35,7 +35,7 @@ std::string ReadKeys(int count) {
 // Starts graphics on the recording driver, as the program does on the
 // window: the terminal on standard input goes into keyboard mode.
 void StartGraphicsOnTerminal() {
-  StartPlatform();
+  StartSystem();
   static RecordingDriver driver;
   SelectGraphicsDriver(&driver);
   Int16 graph_driver = kDetect;
@@ -54,7 +54,7 @@ bool TerminalIsRaw() {
 TEST(KeyboardTest, KeysFromAPipeArriveAndItsEndIsNoKey) {
   ChildResult result = RunInChild(
       [] {
-        StartPlatform();
+        StartSystem();
         std::string codes = ReadKeys(5);
         // The end of the input is there: no key is waiting, and none comes.
         for (int i = 0; i < 3; ++i) AwaitInput();

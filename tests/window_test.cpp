@@ -10,11 +10,11 @@
 #include <string>
 #include <thread>
 
-#include "platform/console.h"
-#include "platform/graph.h"
-#include "platform/platform.h"
-#include "platform/sdl_driver.h"
+#include "console/console.h"
+#include "graphics/drivers/window_driver.h"
+#include "graphics/graph.h"
 #include "plotunit/graphics_start.h"
+#include "system/start.h"
 #include "tests/support/background_program.h"
 #include "tests/support/child_process.h"
 #include "tests/support/leak_suppressions.h"
@@ -177,7 +177,8 @@ TEST_F(WindowTest, ADivisionByZeroInTheProgramStopsItWith200AndNoneArisesInTheWi
   std::string display_name = display.Name();
   TerminalChild child([&] {
     ::setenv("DISPLAY", display_name.c_str(), 1);
-    StartPlatform();  // the floating-point traps are on from here
+    StartSystem();  // the floating-point traps are on from here
+    SelectGraphicsDriver(&WindowDriver());
     Int16 driver = kDetect;
     Int16 mode = 0;
     DetectGraph(driver, mode);

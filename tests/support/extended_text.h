@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/numbers.h"
+#include "numbers/extended.h"
 
 namespace rose {
 

@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/system_calls.h"
 #include "plotunit/drawing_state.h"
+#include "system/system_calls.h"
 
 namespace rose {
 

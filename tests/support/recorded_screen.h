@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
-#include "platform/graph.h"
-#include "platform/recording_driver.h"
+#include "console/console.h"
+#include "graphics/drivers/recording_driver.h"
+#include "graphics/graph.h"
 #include "plotunit/drawing_state.h"
 
 namespace rose {

@@ -9,7 +9,7 @@
 #include <regex>
 #include <string>
 
-#include "platform/platform.h"
+#include "system/start.h"
 #include "tests/support/child_process.h"
 
 namespace rose {
@@ -27,11 +27,11 @@ inline std::string WithoutPlace(const std::string& output) {
   return std::regex_replace(output, place, "$1XXXX:XXXX");
 }
 
-// Runs body in a child process with the platform started; it must end with
+// Runs body in a child process with the system started; it must end with
 // the run-time error stop of that code.
 inline void ExpectErrorStop(const std::function<void()>& body, int code) {
   ChildResult result = RunInChild([&] {
-    StartPlatform();
+    StartSystem();
     body();
   });
   EXPECT_EQ(result.exit_code, code);

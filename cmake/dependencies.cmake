@@ -1,0 +1,49 @@
+# Every package from outside that roseplot's build uses, found once here.
+#
+#   libpng        the PNG writer (not in the page's build: the page saves
+#                 its canvas itself)
+#   SDL2          the window driver's headers (its library is loaded when a
+#                 window is first opened); the tests' and benchmarks' bare
+#                 SDL programs link it
+#   GoogleTest    the tests, as installed or built from its sources
+#   X11           the tests' and benchmarks' look at the window
+#   MPFR, GMP     the sine and cosine tests' reference (optional)
+#   Google Benchmark  the benchmarks
+
+if(NOT EMSCRIPTEN)
+  find_package(PNG REQUIRED)
+endif()
+if(ROSEPLOT_WINDOW)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+  if(ROSEPLOT_TESTS OR ROSEPLOT_BENCHMARKS)
+    find_package(X11 REQUIRED)
+  endif()
+endif()
+
+if(ROSEPLOT_TESTS AND NOT EMSCRIPTEN)
+  # GoogleTest as installed, or built here from its sources for the machine
+  # the build is for (a cross build: ROSEPLOT_GTEST_SOURCE_DIR=/usr/src/googletest).
+  set(ROSEPLOT_GTEST_SOURCE_DIR "" CACHE PATH "GoogleTest's sources, to build it with the tests.")
+  if(ROSEPLOT_GTEST_SOURCE_DIR)
+    set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    add_subdirectory(${ROSEPLOT_GTEST_SOURCE_DIR} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    if(NOT TARGET GTest::gtest_main)  # GoogleTest's own build names them so since 1.11
+      add_library(GTest::gtest ALIAS gtest)
+      add_library(GTest::gtest_main ALIAS gtest_main)
+    endif()
+  else()
+    find_package(GTest REQUIRED)
+  endif()
+  include(GoogleTest)
+  # Sine and cosine against MPFR, a library of the tests only; without it the
+  # comparisons are skipped.
+  find_path(MPFR_INCLUDE_DIR mpfr.h)
+  find_library(MPFR_LIBRARY mpfr)
+  find_library(GMP_LIBRARY gmp)
+endif()
+
+if(ROSEPLOT_BENCHMARKS AND NOT EMSCRIPTEN)
+  find_package(benchmark REQUIRED)
+endif()

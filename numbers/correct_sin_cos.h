@@ -1,0 +1,303 @@
+// Sine and cosine rounded correctly to the 64-bit significand of the
+// extended real (to nearest, ties to even, although no tie can occur), for
+// every finite argument, without the C library:
+//
+//   CorrectSin(x), CorrectCos(x) -> {ExtendedBits value, FpConditions conditions}
+//
+// A not-a-number, an infinity or a format the x87 does not support is an
+// invalid operation (the result a not-a-number). sin(-0) = -0, cos(+-0) = 1.
+//
+// The way: |x| = m * 2^q is reduced to r = |x| - n * pi/2 with |r| <= pi/4
+// (Payne and Hanek's method, with the bits of 2/pi in pi_bits.h), and the
+// sine or cosine of r is summed from its Taylor series, all in fixed point of
+// F = 64 * W bits. The error of the result is bounded (see Evaluate); when
+// the rounding of the result is not settled by that bound the whole is done
+// again with more bits: W = 2 first (128 bits), then 4, then 16. The bound
+// is never guessed: each answer is the one rounding shared by both ends of
+// an interval known to hold the true value. (Neither function is ever
+// exactly halfway between two extended reals, for the sine and cosine of a
+// nonzero rational number are transcendental.) W = 2 settled every one of
+// four million random arguments tried; W = 4 and 16 are for arguments whose
+// sine or cosine lies yet closer to a halfway point, or that lie nearer a
+// multiple of pi/2. If one left the rounding open even at W = 16 the
+// function would stop with run-time error 207 rather than answer; none is
+// known to.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "numbers/pi_bits.h"
+#include "numbers/soft_extended.h"
+#include "system/run_error.h"
+
+namespace rose {
+
+struct SinCosResult {
+  ExtendedBits value;
+  FpConditions conditions;
+};
+
+namespace sin_cos_detail {
+
+using extended_detail::Wide;
+
+// A natural number of N 64-bit words, least significant first.
+template <int N>
+struct Words {
+  std::uint64_t word[N];
+  constexpr std::uint64_t& operator[](int i) { return word[i]; }
+  constexpr const std::uint64_t& operator[](int i) const { return word[i]; }
+};
+
+template <int N>
+constexpr bool IsZero(const Words<N>& a) {
+  for (std::uint64_t w : a.word) {
+    if (w != 0) return false;
+  }
+  return true;
+}
+
+template <int N>
+constexpr int BitWidth(const Words<N>& a) {
+  for (int i = N - 1; i >= 0; --i) {
+    if (a[i] != 0) return 64 * i + std::bit_width(a[i]);
+  }
+  return 0;
+}
+
+template <int N>
+constexpr bool Bit(const Words<N>& a, int i) {
+  return i >= 0 && i < 64 * N && ((a[i / 64] >> (i % 64)) & 1) != 0;
+}
+
+// a + b and a - b (b <= a), modulo 2^(64N).
+template <int N>
+constexpr Words<N> Plus(const Words<N>& a, const Words<N>& b) {
+  Words<N> sum{};
+  std::uint64_t carry = 0;
+  for (int i = 0; i < N; ++i) {
+    const Wide t = Wide{a[i]} + b[i] + carry;
+    sum[i] = static_cast<std::uint64_t>(t);
+    carry = static_cast<std::uint64_t>(t >> 64);
+  }
+  return sum;
+}
+template <int N>
+constexpr Words<N> Minus(const Words<N>& a, const Words<N>& b) {
+  Words<N> difference{};
+  std::uint64_t borrow = 0;
+  for (int i = 0; i < N; ++i) {
+    const std::uint64_t t = a[i] - b[i];
+    difference[i] = t - borrow;
+    borrow = (a[i] < b[i] || t < borrow) ? 1 : 0;
+  }
+  return difference;
+}
+
+// The words of the product a * b from word Skip upward, truncated.
+template <int Result, int Skip, int N, int M>
+constexpr Words<Result> Product(const Words<N>& a, const Words<M>& b) {
+  Words<N + M> full{};
+  for (int i = 0; i < N; ++i) {
+    std::uint64_t carry = 0;
+    for (int j = 0; j < M; ++j) {
+      const Wide t = Wide{a[i]} * b[j] + full[i + j] + carry;
+      full[i + j] = static_cast<std::uint64_t>(t);
+      carry = static_cast<std::uint64_t>(t >> 64);
+    }
+    full[i + M] = carry;
+  }
+  Words<Result> high{};
+  for (int i = 0; i < Result && i + Skip < N + M; ++i) high[i] = full[i + Skip];
+  return high;
+}
+
+// floor(a / divisor) for a small divisor.
+template <int N>
+constexpr Words<N> DivideSmall(const Words<N>& a, std::uint64_t divisor) {
+  Words<N> quotient{};
+  Wide rest = 0;
+  for (int i = N - 1; i >= 0; --i) {
+    const Wide t = rest << 64 | a[i];
+    quotient[i] = static_cast<std::uint64_t>(t / divisor);
+    rest = t % divisor;
+  }
+  return quotient;
+}
+
+// The 64 bits of 2/pi at places end - 63 .. end (place 1 is the first bit
+// after the point), the one at end lowest.
+constexpr std::uint64_t TwoOverPiChunk(int end) {
+  constexpr int kWords = sizeof kTwoOverPi / sizeof kTwoOverPi[0];
+  auto word = [](int index) {
+    return index >= 0 && index < kWords ? kTwoOverPi[index] : std::uint64_t{0};
+  };
+  const int top = end - 64;  // the chunk's top bit, counted from 0 at place 1
+  const int index = top >= 0 ? top / 64 : -((63 - top) / 64);
+  const int offset = top - 64 * index;
+  if (offset == 0) return word(index);
+  return word(index) << offset | word(index + 1) >> (64 - offset);
+}
+
+// The sine (or cosine) of a fixed-point r in [0, pi/4] (r in units of
+// 2^-F) as a fixed-point value of W + 1 words, with the number of terms
+// summed.
+//
+// The bound: every product and quotient is truncated, so each computed term
+// t'_k lies below the true r^k / k! (of the computed r) by d_k units, with
+// d_(k+2) <= (d_k * z + t'_k * 1 + 1) / ((k + 1)(k + 2)) + 1, z = r^2 < 0.62:
+// d_k < 1.5 for every k. The sum stops at the first term that is 0, whose
+// true value is then below 1.5 units, and as the terms alternate and
+// decrease the rest of the series is smaller still. So the sum is off by
+// less than 1.5 * (terms + 1) units.
+template <int W>
+constexpr Words<W + 1> Evaluate(const Words<W>& r, bool cosine, int& terms) {
+  const Words<W> z = Product<W, W>(r, r);
+  Words<W> sum{};
+  Words<W> term{};
+  int k;
+  if (cosine) {
+    term = DivideSmall(z, 2);  // the sum is 1 - (z/2 - z^2/24 + ...)
+    k = 2;
+  } else {
+    term = r;
+    k = 1;
+  }
+  bool add = true;
+  terms = 0;
+  while (!IsZero(term)) {
+    sum = add ? Plus(sum, term) : Minus(sum, term);
+    ++terms;
+    add = !add;
+    term = DivideSmall(Product<W, W>(term, z), static_cast<std::uint64_t>(k + 1) * (k + 2));
+    k += 2;
+  }
+  Words<W + 1> value{};
+  for (int i = 0; i < W; ++i) value[i] = sum[i];
+  if (cosine) {
+    Words<W + 1> one{};
+    one[W] = 1;
+    value = Minus(one, value);
+  }
+  return value;
+}
+
+// The extended real nearest to value * 2^-F; false when value has too few
+// bits for that.
+template <int N>
+constexpr bool RoundFixed(const Words<N>& value, int fraction_bits, bool negative,
+                          ExtendedBits& out) {
+  int width = BitWidth(value);
+  if (width < 64 + 8) return false;
+  std::uint64_t significand = 0;
+  for (int i = 0; i < 64; ++i) significand |= std::uint64_t{Bit(value, width - 64 + i)} << i;
+  const bool round = Bit(value, width - 65);
+  bool sticky = false;
+  for (int i = 0; i < width - 65 && !sticky; ++i) sticky = Bit(value, i);
+  if (round && (sticky || (significand & 1) != 0)) {
+    ++significand;
+    if (significand == 0) {
+      significand = kLeadingBit;
+      ++width;
+    }
+  }
+  out = {negative, width - 1 - fraction_bits + kExtendedBias, significand};
+  return true;
+}
+
+// One attempt at W words: false when the rounding is not settled.
+template <int W>
+constexpr bool SinCosAt(std::uint64_t m, int q, bool cosine, ExtendedBits& out) {
+  constexpr int F = 64 * W;
+  // |x| * 2/pi = m * 2^q * sum of t_j 2^-j. Places j <= q - 2 add multiples
+  // of 4, which leave the sine and cosine alone; places beyond J add less
+  // than m * 2^(q - J) < 2^-(F + 8). So the window of places from q - 1 to
+  // J = q + F + 72, as an integer S, gives |x| * 2/pi mod 4 as
+  // (m * S) / 2^(F + 72) mod 4, too small by less than 2^-(F + 8).
+  const int end = q + F + 72;
+  Words<W + 2> window{};
+  for (int i = 0; i < W + 2; ++i) {
+    const int chunk_end = end - 64 * i;
+    window[i] = chunk_end >= 1 ? TwoOverPiChunk(chunk_end) : 0;
+  }
+  Words<1> multiplier{m};
+  const Words<W + 3> product = Product<W + 3, 0>(window, multiplier);
+  // The product's bit F + 72 is the ones of |x| * 2/pi; below it the
+  // fraction, of which F bits are kept (truncated: less than 1 unit more).
+  Words<W> fraction{};
+  for (int i = 0; i < F; ++i) {
+    if (Bit(product, 72 + i)) fraction[i / 64] |= std::uint64_t{1} << (i % 64);
+  }
+  int quadrant = (Bit(product, F + 72) ? 1 : 0) + (Bit(product, F + 73) ? 2 : 0);
+  // The fraction f is low by less than 1.004 units. From f at or above one
+  // half, r is -(1 - f) of the next quadrant.
+  bool r_negative = false;
+  if (Bit(fraction, F - 1)) {
+    fraction = Minus(Words<W>{}, fraction);
+    ++quadrant;
+    r_negative = true;
+  }
+  // r = g * pi/2 = g + g * (pi/2 - 1): off by the error of g times pi/2
+  // (1.58 units), the truncated constant (0.5) and the product (1): below 4
+  // units.
+  Words<W> half_pi_fraction{};
+  for (int i = 0; i < W; ++i) half_pi_fraction[i] = kHalfPiFraction[W - 1 - i];
+  const Words<W> r = Plus(fraction, Product<W, W>(fraction, half_pi_fraction));
+  const bool use_cosine = cosine != ((quadrant & 1) != 0);
+  // sin: +sin r, +cos r, -sin r, -cos r in quadrants 0 to 3; cos: +cos r,
+  // -sin r, -cos r, +sin r.
+  bool negative = cosine ? ((quadrant + 1) & 2) != 0 : (quadrant & 2) != 0;
+  if (!use_cosine) negative = negative != r_negative;
+  int terms = 0;
+  const Words<W + 1> value = Evaluate(r, use_cosine, terms);
+  // Both functions change by no more than their argument does, so the error
+  // of r adds to that of the sum: 4 + 1.5 * (terms + 1) < 2 * terms + 6.
+  Words<W + 1> error{};
+  error[0] = static_cast<std::uint64_t>(2 * terms + 6);
+  if (BitWidth(value) <= BitWidth(error) + 1) return false;
+  ExtendedBits low{};
+  ExtendedBits high{};
+  if (!RoundFixed(Minus(value, error), F, negative, low)) return false;
+  if (!RoundFixed(Plus(value, error), F, negative, high)) return false;
+  if (low != high) return false;
+  out = low;
+  return true;
+}
+
+[[noreturn]] inline void RoundingUnsettled() { RunError(kInvalidOperation); }
+
+constexpr SinCosResult SinCos(ExtendedBits x, bool cosine) {
+  const int e = x.biased_exponent;
+  const std::uint64_t s = x.significand;
+  const bool leading = (s & kLeadingBit) != 0;
+  if (e == kExtendedMaxExponent || (e != 0 && !leading)) {
+    const bool nan = e == kExtendedMaxExponent && leading && s != kLeadingBit;
+    if (nan) return {{x.negative, e, s | kQuietBit}, kFpInvalid};
+    return {{true, kExtendedMaxExponent, kLeadingBit | kQuietBit}, kFpInvalid};
+  }
+  const ExtendedBits one{false, kExtendedBias, kLeadingBit};
+  if (s == 0) return {cosine ? one : x, 0};
+  // Below 2^-33, sin x lies within x^3/6 < x * 2^-66.5 under x, and cos x
+  // within 2^-67 under 1: the nearest are x and 1.
+  if (e < kExtendedBias - 33) {
+    if (cosine) return {one, 0};
+    if (e == 0 && leading) return {{x.negative, 1, s}, 0};  // a pseudo-denormal, written normal
+    return {x, 0};
+  }
+  const int q = e - kExtendedBias - 63;
+  ExtendedBits out{};
+  if (!SinCosAt<2>(s, q, cosine, out) && !SinCosAt<4>(s, q, cosine, out) &&
+      !SinCosAt<16>(s, q, cosine, out)) {
+    RoundingUnsettled();
+  }
+  if (!cosine && x.negative) out.negative = !out.negative;
+  return {out, 0};
+}
+
+}  // namespace sin_cos_detail
+
+constexpr SinCosResult CorrectSin(ExtendedBits x) { return sin_cos_detail::SinCos(x, false); }
+constexpr SinCosResult CorrectCos(ExtendedBits x) { return sin_cos_detail::SinCos(x, true); }
+
+}  // namespace rose

@@ -1,0 +1,48 @@
+#include "system/io_error.h"
+
+#include <cerrno>
+
+#include "system/run_error.h"
+
+namespace rose {
+
+int IoErrorNumber(int err) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ETXTBSY:
+      return kAccessDenied;
+    case EROFS:
+      return kDiskWriteProtected;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return kDiskWriteError;
+    case ENXIO:
+    case ENODEV:
+    case EBUSY:
+    case ETIMEDOUT:
+      return kDriveNotReady;
+    case EIO:
+    case EPIPE:
+    case EBADF:
+      return kDeviceWriteFault;
+    default:
+      return kGeneralFailure;
+  }
+}
+
+int PrinterErrorNumber(int err) {
+  return err == ENOSPC ? static_cast<int>(kPrinterOutOfPaper) : IoErrorNumber(err);
+}
+
+}  // namespace rose

@@ -1,0 +1,2 @@
+// A graphics file outside the SDL window driver that includes SDL.
+#include <SDL.h>
