@@ -5,7 +5,8 @@
 #   SDL2          the window driver's headers (its library is loaded when a
 #                 window is first opened); the tests' and benchmarks' bare
 #                 SDL programs link it
-#   GoogleTest    the tests, as installed or built from its sources
+#   GoogleTest    the tests, as installed or built from its sources (for a
+#                 cross build and for the page's tests in WebAssembly)
 #   X11           the tests' and benchmarks' look at the window
 #   MPFR, GMP     the sine and cosine tests' reference (optional)
 #   Google Benchmark  the benchmarks
@@ -42,6 +43,15 @@ if(ROSEPLOT_TESTS AND NOT EMSCRIPTEN)
   find_path(MPFR_INCLUDE_DIR mpfr.h)
   find_library(MPFR_LIBRARY mpfr)
   find_library(GMP_LIBRARY gmp)
+endif()
+
+if(ROSEPLOT_TESTS AND EMSCRIPTEN)
+  # The core's tests in WebAssembly: GoogleTest from Debian's sources,
+  # without threads.
+  set(ROSEPLOT_GTEST_SOURCES /usr/src/googletest CACHE PATH "GoogleTest's sources, built for the page's tests.")
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${ROSEPLOT_GTEST_SOURCES} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 endif()
 
 if(ROSEPLOT_BENCHMARKS AND NOT EMSCRIPTEN)
