@@ -3,11 +3,15 @@
 #
 # On a desktop the picture appears in a 640 x 480 window; any key ends the
 # run. Without a display the program saves the picture as a PNG instead
-# (roseplot --png) and the PNG's place is printed. Arguments are passed on
-# to roseplot (see roseplot --help). The exit code is roseplot's.
+# (roseplot --png): where the arguments' --png says, else in the checkout's
+# build/roseplot.png; once it is saved, its place is printed on the
+# standard error. Arguments are passed on to roseplot (see roseplot
+# --help), which runs in the caller's folder: the names it is given are
+# the caller's. The build is the checkout's. The exit code is roseplot's.
 #
 # ./run.sh --web [PORT] builds the page instead and serves it on localhost.
 set -euo pipefail
+caller_dir=$PWD
 cd "$(dirname "$0")"
 
 # --web [PORT]: builds the page and serves it on localhost (port 8000
@@ -15,24 +19,59 @@ cd "$(dirname "$0")"
 if [ "${1:-}" = "--web" ]; then
   port="${2:-8000}"
   scripts/build-web.sh
-  echo "roseplot's page: http://localhost:$port/ (Ctrl+C ends the server)"
-  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web/page
+  # Gzipped, and the versioned scripts and core kept by the browser.
+  exec python3 web/serve.py --port "$port" build/web/page
 fi
 
 scripts/install-deps.sh --run
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target roseplot >/dev/null
 
-program=build/release/program/roseplot
+program=$PWD/build/release/program/roseplot
+default_picture=$PWD/build/roseplot.png
+cd "$caller_dir"
 
 if [ -n "${WAYLAND_DISPLAY:-}" ] || { [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; }; then
   exec "$program" "$@"
 fi
 
-picture="$PWD/build/roseplot.png"
+# The picture's file: the last --png of the arguments, read as the program
+# reads them (a value after "=" or as the next argument, an option named
+# by any beginning of its name), or else the checkout's.
+picture=""
+value_of=""
+for argument in "$@"; do
+  if [ -n "$value_of" ]; then
+    [ "$value_of" = --png ] && picture=$argument
+    value_of=""
+    continue
+  fi
+  [ "$argument" = -- ] && break
+  name=${argument%%=*}
+  for option in --cm-per-unit --xmin --ymin --plot --png --scale; do
+    if [ "${#name}" -gt 2 ] && [ "${option#"$name"}" != "$option" ]; then
+      if [ "$name" = "$argument" ]; then
+        value_of=$option
+      elif [ "$option" = --png ]; then
+        picture=${argument#*=}
+      fi
+      break
+    fi
+  done
+done
+options=()
+if [ -z "$picture" ]; then
+  picture=$default_picture
+  options=(--png "$picture")
+fi
+
+# A picture is saved when its file is there and no older than the run
+# (--help and --version write none).
+stamp=$(mktemp)
+trap 'rm -f "$stamp"' EXIT
 status=0
-"$program" --png "$picture" "$@" || status=$?
-if [ "$status" -eq 0 ]; then
-  echo "No desktop: the picture is saved in $picture"
+"$program" "${options[@]}" "$@" || status=$?
+if [ "$status" -eq 0 ] && [ "$picture" != - ] && [ -f "$picture" ] && ! [ "$stamp" -nt "$picture" ]; then
+  echo "No desktop: the picture is saved in $picture" >&2
 fi
 exit "$status"

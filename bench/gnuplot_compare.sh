@@ -19,19 +19,7 @@
 # targets beside them, and fails only when a program does not do its job.
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-roseplot=${1:-$root/build/release/program/roseplot}
-runs=${2:-20}
-
-if ! [[ "$runs" =~ ^[0-9]+$ ]] || [ "$runs" -lt 20 ]; then
-  echo "gnuplot_compare.sh: RUNS must be a whole number of at least 20, not '$runs'" >&2
-  exit 2
-fi
-if [ ! -x "$roseplot" ]; then
-  echo "gnuplot_compare.sh: no program at $roseplot (build it first)" >&2
-  exit 2
-fi
-roseplot=$(cd "$(dirname "$roseplot")" && pwd)/$(basename "$roseplot")
+. "$(dirname "$0")/arguments.sh" gnuplot_compare.sh 20 "$@"
 
 missing=()
 command -v gnuplot >/dev/null 2>&1 || missing+=(gnuplot-nox)

@@ -27,4 +27,12 @@ class WindowEvents {
 // The window whose events the console watches; nullptr: none.
 void SetWindowEvents(WindowEvents* window);
 
+namespace console_detail {
+
+// For the keyboard's looks and waits: the window set, or one without events
+// whose wait only lets the time pass.
+WindowEvents& ActiveWindow();
+
+}  // namespace console_detail
+
 }  // namespace rose

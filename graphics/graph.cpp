@@ -2,8 +2,9 @@
 
 #include <time.h>
 
-#include "console/console.h"
+#include "console/terminal.h"
 #include "console/window_events.h"
+#include "graphics/drivers/absent_driver.h"
 #include "system/run_end.h"
 
 namespace rose {
@@ -11,23 +12,7 @@ namespace rose {
 namespace {
 
 // No adapter at all: what DetectGraph finds while no driver is selected.
-class NoAdapter final : public GraphicsDriver {
- public:
-  bool Detect() override { return false; }
-  bool Open() override { return false; }
-  Int16 MaxX() const override { return 639; }
-  Int16 MaxY() const override { return 479; }
-  void Clear() override {}
-  void SetColor(Word) override {}
-  void MoveTo(Int16, Int16) override {}
-  void LineTo(Int16, Int16) override {}
-  void Line(Int16, Int16, Int16, Int16) override {}
-  void OutTextXY(Int16, Int16, std::string_view) override {}
-  void Close() override {}
-  Int16 DriverNumber() const override { return kNotDetected; }
-};
-
-NoAdapter no_adapter;
+AbsentDriver no_adapter(kNotDetected);
 GraphicsDriver* selected_driver = nullptr;
 GraphicsDriver* active_driver = nullptr;
 bool started = false;

@@ -53,38 +53,71 @@ void OutTextXY(Int16 x, Int16 y, std::string_view text);
 void CloseGraph();
 
 // The seam between the library and its drivers.
+//
+// The library calls a driver in this order: Detect (DetectGraph), Open
+// (InitGraph), then while it is open the drawing calls and the console's
+// looks at the window's events, then Close (CloseGraph). It never opens a
+// driver that is open, never closes one that is not, and never draws on one
+// that is not open. A driver called out of that order, as a test may call
+// it, still does no harm: drawing while it is not open shows nothing (a
+// picture kept in memory may change; the next Open clears it), a second
+// Open closes the device first and opens it anew, and a second Close does
+// nothing. The recording driver alone does not keep to this: it lists every
+// call as it comes.
 class GraphicsDriver : public WindowEvents {
  public:
   virtual ~GraphicsDriver() = default;
-  // Whether the device can be opened. Called by DetectGraph.
+  // Whether the device can be opened. Called by DetectGraph, at any time and
+  // as often as wanted; it draws nothing and opens nothing that can be seen
+  // (the window driver starts the window library here, which Open then
+  // finds started).
   virtual bool Detect() = 0;
-  // Opens the device with a cleared screen. False when it cannot.
+  // Opens the device with the library's defaults: the screen cleared to
+  // black, colour 15 (white), the current position (0, 0). False when it
+  // cannot; the device is then not open. Called by InitGraph after Detect.
+  // On an open device it closes the device first: never two at once.
   virtual bool Open() = 0;
+  // The largest x and y of the mode, the same open or not.
   virtual Int16 MaxX() const = 0;
   virtual Int16 MaxY() const = 0;
+  // The drawing calls, as their library calls (ClearDevice, SetColor, ...):
+  // Clear clears the screen to black and moves to (0, 0); SetColor takes
+  // the colour's low four bits; LineTo draws from the current position and
+  // moves there, MoveTo only moves; Line and OutTextXY leave the position
+  // where it is. Drawing is clipped at the screen's edges. While the device
+  // is not open they show nothing.
   virtual void Clear() = 0;
   virtual void SetColor(Word color) = 0;
   virtual void MoveTo(Int16 x, Int16 y) = 0;
   virtual void LineTo(Int16 x, Int16 y) = 0;
   virtual void Line(Int16 x1, Int16 y1, Int16 x2, Int16 y2) = 0;
   virtual void OutTextXY(Int16 x, Int16 y, std::string_view text) = 0;
+  // Closes the device: the window goes, with everything Detect and Open
+  // took. What was drawn stays readable where the driver keeps it (the
+  // capture driver writes its picture after Close). On a device that is
+  // not open it only gives back what a Detect took, if anything: a second
+  // Close does nothing.
   virtual void Close() = 0;
   // Hands pending window events (keys, the window being closed) to the
-  // console without waiting.
+  // console without waiting. Called by every look at the keyboard while
+  // the device is open; does nothing while it is not, nor on a driver
+  // without events.
   void PumpEvents() override {}
   // Shows everything drawn so far, then waits up to timeout_ms for a window
-  // event and hands it to the console. A driver without events lets the
-  // time pass, so that a key wait never spins.
+  // event and hands it to the console. A driver without events, or one not
+  // open, lets the time pass, so that a key wait never spins.
   void WaitEvents(int timeout_ms) override;
   // A descriptor that becomes readable when window events arrive, so that a
-  // wait can watch it together with standard input; -1 when there is none.
-  // Valid after WaitEvents, which leaves no event half-read.
+  // wait can watch it together with standard input; -1 when there is none,
+  // and always while the device is not open. Valid after WaitEvents, which
+  // leaves no event half-read.
   int EventDescriptor() const override { return -1; }
   // Whether keys can reach the program while this driver shows the picture:
   // a window, or the terminal beside it. A driver without (the picture saved
   // as a PNG) has no key wait: the picture is complete when it is drawn.
+  // The same at any time.
   virtual bool HasKeyboard() const { return true; }
-  // The number DetectGraph reports for this driver.
+  // The number DetectGraph reports for this driver; the same at any time.
   virtual Int16 DriverNumber() const = 0;
 };
 

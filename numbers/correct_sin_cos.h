@@ -24,9 +24,9 @@
 // known to.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 
+#include "numbers/natural.h"
 #include "numbers/pi_bits.h"
 #include "numbers/soft_extended.h"
 #include "system/run_error.h"
@@ -39,92 +39,6 @@ struct SinCosResult {
 };
 
 namespace sin_cos_detail {
-
-using extended_detail::Wide;
-
-// A natural number of N 64-bit words, least significant first.
-template <int N>
-struct Words {
-  std::uint64_t word[N];
-  constexpr std::uint64_t& operator[](int i) { return word[i]; }
-  constexpr const std::uint64_t& operator[](int i) const { return word[i]; }
-};
-
-template <int N>
-constexpr bool IsZero(const Words<N>& a) {
-  for (std::uint64_t w : a.word) {
-    if (w != 0) return false;
-  }
-  return true;
-}
-
-template <int N>
-constexpr int BitWidth(const Words<N>& a) {
-  for (int i = N - 1; i >= 0; --i) {
-    if (a[i] != 0) return 64 * i + std::bit_width(a[i]);
-  }
-  return 0;
-}
-
-template <int N>
-constexpr bool Bit(const Words<N>& a, int i) {
-  return i >= 0 && i < 64 * N && ((a[i / 64] >> (i % 64)) & 1) != 0;
-}
-
-// a + b and a - b (b <= a), modulo 2^(64N).
-template <int N>
-constexpr Words<N> Plus(const Words<N>& a, const Words<N>& b) {
-  Words<N> sum{};
-  std::uint64_t carry = 0;
-  for (int i = 0; i < N; ++i) {
-    const Wide t = Wide{a[i]} + b[i] + carry;
-    sum[i] = static_cast<std::uint64_t>(t);
-    carry = static_cast<std::uint64_t>(t >> 64);
-  }
-  return sum;
-}
-template <int N>
-constexpr Words<N> Minus(const Words<N>& a, const Words<N>& b) {
-  Words<N> difference{};
-  std::uint64_t borrow = 0;
-  for (int i = 0; i < N; ++i) {
-    const std::uint64_t t = a[i] - b[i];
-    difference[i] = t - borrow;
-    borrow = (a[i] < b[i] || t < borrow) ? 1 : 0;
-  }
-  return difference;
-}
-
-// The words of the product a * b from word Skip upward, truncated.
-template <int Result, int Skip, int N, int M>
-constexpr Words<Result> Product(const Words<N>& a, const Words<M>& b) {
-  Words<N + M> full{};
-  for (int i = 0; i < N; ++i) {
-    std::uint64_t carry = 0;
-    for (int j = 0; j < M; ++j) {
-      const Wide t = Wide{a[i]} * b[j] + full[i + j] + carry;
-      full[i + j] = static_cast<std::uint64_t>(t);
-      carry = static_cast<std::uint64_t>(t >> 64);
-    }
-    full[i + M] = carry;
-  }
-  Words<Result> high{};
-  for (int i = 0; i < Result && i + Skip < N + M; ++i) high[i] = full[i + Skip];
-  return high;
-}
-
-// floor(a / divisor) for a small divisor.
-template <int N>
-constexpr Words<N> DivideSmall(const Words<N>& a, std::uint64_t divisor) {
-  Words<N> quotient{};
-  Wide rest = 0;
-  for (int i = N - 1; i >= 0; --i) {
-    const Wide t = rest << 64 | a[i];
-    quotient[i] = static_cast<std::uint64_t>(t / divisor);
-    rest = t % divisor;
-  }
-  return quotient;
-}
 
 // The 64 bits of 2/pi at places end - 63 .. end (place 1 is the first bit
 // after the point), the one at end lowest.
@@ -152,10 +66,10 @@ constexpr std::uint64_t TwoOverPiChunk(int end) {
 // decrease the rest of the series is smaller still. So the sum is off by
 // less than 1.5 * (terms + 1) units.
 template <int W>
-constexpr Words<W + 1> Evaluate(const Words<W>& r, bool cosine, int& terms) {
-  const Words<W> z = Product<W, W>(r, r);
-  Words<W> sum{};
-  Words<W> term{};
+constexpr Natural<W + 1> Evaluate(const Natural<W>& r, bool cosine, int& terms) {
+  const Natural<W> z = Product<W, W>(r, r);
+  Natural<W> sum;
+  Natural<W> term;
   int k;
   if (cosine) {
     term = DivideSmall(z, 2);  // the sum is 1 - (z/2 - z^2/24 + ...)
@@ -166,18 +80,17 @@ constexpr Words<W + 1> Evaluate(const Words<W>& r, bool cosine, int& terms) {
   }
   bool add = true;
   terms = 0;
-  while (!IsZero(term)) {
+  while (!term.IsZero()) {
     sum = add ? Plus(sum, term) : Minus(sum, term);
     ++terms;
     add = !add;
     term = DivideSmall(Product<W, W>(term, z), static_cast<std::uint64_t>(k + 1) * (k + 2));
     k += 2;
   }
-  Words<W + 1> value{};
-  for (int i = 0; i < W; ++i) value[i] = sum[i];
+  Natural<W + 1> value(sum);
   if (cosine) {
-    Words<W + 1> one{};
-    one[W] = 1;
+    Natural<W + 1> one;
+    one.SetWord(W, 1);
     value = Minus(one, value);
   }
   return value;
@@ -186,15 +99,14 @@ constexpr Words<W + 1> Evaluate(const Words<W>& r, bool cosine, int& terms) {
 // The extended real nearest to value * 2^-F; false when value has too few
 // bits for that.
 template <int N>
-constexpr bool RoundFixed(const Words<N>& value, int fraction_bits, bool negative,
+constexpr bool RoundFixed(const Natural<N>& value, int fraction_bits, bool negative,
                           ExtendedBits& out) {
-  int width = BitWidth(value);
+  int width = value.BitWidth();
   if (width < 64 + 8) return false;
-  std::uint64_t significand = 0;
-  for (int i = 0; i < 64; ++i) significand |= std::uint64_t{Bit(value, width - 64 + i)} << i;
-  const bool round = Bit(value, width - 65);
+  std::uint64_t significand = value.template Slice<1>(width - 64).Word(0);
+  const bool round = value.Bit(width - 65);
   bool sticky = false;
-  for (int i = 0; i < width - 65 && !sticky; ++i) sticky = Bit(value, i);
+  for (int i = 0; i < width - 65 && !sticky; ++i) sticky = value.Bit(i);
   if (round && (sticky || (significand & 1) != 0)) {
     ++significand;
     if (significand == 0) {
@@ -216,46 +128,41 @@ constexpr bool SinCosAt(std::uint64_t m, int q, bool cosine, ExtendedBits& out) 
   // J = q + F + 72, as an integer S, gives |x| * 2/pi mod 4 as
   // (m * S) / 2^(F + 72) mod 4, too small by less than 2^-(F + 8).
   const int end = q + F + 72;
-  Words<W + 2> window{};
+  Natural<W + 2> window;
   for (int i = 0; i < W + 2; ++i) {
     const int chunk_end = end - 64 * i;
-    window[i] = chunk_end >= 1 ? TwoOverPiChunk(chunk_end) : 0;
+    window.SetWord(i, chunk_end >= 1 ? TwoOverPiChunk(chunk_end) : 0);
   }
-  Words<1> multiplier{m};
-  const Words<W + 3> product = Product<W + 3, 0>(window, multiplier);
+  const Natural<W + 3> product = Product<W + 3, 0>(window, Natural<1>(m));
   // The product's bit F + 72 is the ones of |x| * 2/pi; below it the
   // fraction, of which F bits are kept (truncated: less than 1 unit more).
-  Words<W> fraction{};
-  for (int i = 0; i < F; ++i) {
-    if (Bit(product, 72 + i)) fraction[i / 64] |= std::uint64_t{1} << (i % 64);
-  }
-  int quadrant = (Bit(product, F + 72) ? 1 : 0) + (Bit(product, F + 73) ? 2 : 0);
+  Natural<W> fraction = product.template Slice<W>(72);
+  int quadrant = (product.Bit(F + 72) ? 1 : 0) + (product.Bit(F + 73) ? 2 : 0);
   // The fraction f is low by less than 1.004 units. From f at or above one
   // half, r is -(1 - f) of the next quadrant.
   bool r_negative = false;
-  if (Bit(fraction, F - 1)) {
-    fraction = Minus(Words<W>{}, fraction);
+  if (fraction.Bit(F - 1)) {
+    fraction = Minus(Natural<W>(), fraction);
     ++quadrant;
     r_negative = true;
   }
   // r = g * pi/2 = g + g * (pi/2 - 1): off by the error of g times pi/2
   // (1.58 units), the truncated constant (0.5) and the product (1): below 4
   // units.
-  Words<W> half_pi_fraction{};
-  for (int i = 0; i < W; ++i) half_pi_fraction[i] = kHalfPiFraction[W - 1 - i];
-  const Words<W> r = Plus(fraction, Product<W, W>(fraction, half_pi_fraction));
+  Natural<W> half_pi_fraction;
+  for (int i = 0; i < W; ++i) half_pi_fraction.SetWord(i, kHalfPiFraction[W - 1 - i]);
+  const Natural<W> r = Plus(fraction, Product<W, W>(fraction, half_pi_fraction));
   const bool use_cosine = cosine != ((quadrant & 1) != 0);
   // sin: +sin r, +cos r, -sin r, -cos r in quadrants 0 to 3; cos: +cos r,
   // -sin r, -cos r, +sin r.
   bool negative = cosine ? ((quadrant + 1) & 2) != 0 : (quadrant & 2) != 0;
   if (!use_cosine) negative = negative != r_negative;
   int terms = 0;
-  const Words<W + 1> value = Evaluate(r, use_cosine, terms);
+  const Natural<W + 1> value = Evaluate(r, use_cosine, terms);
   // Both functions change by no more than their argument does, so the error
   // of r adds to that of the sum: 4 + 1.5 * (terms + 1) < 2 * terms + 6.
-  Words<W + 1> error{};
-  error[0] = static_cast<std::uint64_t>(2 * terms + 6);
-  if (BitWidth(value) <= BitWidth(error) + 1) return false;
+  const Natural<W + 1> error(static_cast<std::uint64_t>(2 * terms + 6));
+  if (value.BitWidth() <= error.BitWidth() + 1) return false;
   ExtendedBits low{};
   ExtendedBits high{};
   if (!RoundFixed(Minus(value, error), F, negative, low)) return false;

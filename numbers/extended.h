@@ -63,66 +63,6 @@ namespace numbers_detail {
 // extended format, and the build stops there.
 void RealConstantRejected();
 
-// A hexadecimal real, 0x<hex digits>[.<hex digits>][p[+-]<digits>], to the
-// nearest extended real.
-constexpr ParsedDecimal ParseHexadecimal(std::string_view text) {
-  ParsedDecimal result{false, false, {false, 0, 0}};
-  std::size_t at = 2;
-  auto hex_digit = [&text](std::size_t i) {
-    if (i >= text.size()) return -1;
-    const char c = text[i];
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
-  extended_detail::Wide digits = 0;
-  long exponent = 0;
-  bool sticky = false;
-  bool any = false;
-  bool fraction = false;
-  for (;; ++at) {
-    if (!fraction && at < text.size() && text[at] == '.') {
-      fraction = true;
-      continue;
-    }
-    const int d = hex_digit(at);
-    if (d < 0) break;
-    any = true;
-    if (digits >> 116 == 0) {
-      digits = digits << 4 | static_cast<unsigned>(d);
-      if (fraction) exponent -= 4;
-    } else {
-      sticky = sticky || d != 0;
-      if (!fraction) exponent += 4;
-    }
-  }
-  if (!any) return result;
-  if (at < text.size() && (text[at] == 'p' || text[at] == 'P')) {
-    ++at;
-    const bool negative_exponent = at < text.size() && text[at] == '-';
-    if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
-    if (at >= text.size()) return result;
-    long e = 0;
-    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-      if (e < 100000000) e = e * 10 + (text[at] - '0');
-    }
-    exponent += negative_exponent ? -e : e;
-  }
-  if (at != text.size()) return result;
-  result.ok = true;
-  if (digits == 0) return result;
-  if (sticky) digits = digits << 2 | 1;
-  if (sticky) exponent -= 2;
-  if (exponent > 20000) exponent = 20000;
-  if (exponent < -20000) exponent = -20000;
-  const extended_detail::Rounded rounded =
-      extended_detail::RoundToExtended(false, static_cast<int>(exponent), digits);
-  result.bits = rounded.bits;
-  result.overflow = rounded.conditions != 0;
-  return result;
-}
-
 // The characters of a real constant as written, without digit separators.
 template <char... C>
 struct ConstantText {
@@ -144,10 +84,7 @@ struct ConstantText {
 template <char... C>
 consteval Extended operator""_ext() {
   constexpr numbers_detail::ConstantText<C...> constant;
-  const std::string_view text = constant.View();
-  const bool hexadecimal = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-  const ParsedDecimal parsed =
-      hexadecimal ? numbers_detail::ParseHexadecimal(text) : ParseDecimal(text);
+  const ParsedDecimal parsed = ParseNumber(constant.View());
   if (!parsed.ok || parsed.overflow) numbers_detail::RealConstantRejected();
   return FromBits(parsed.bits);
 }

@@ -28,8 +28,8 @@ static_assert(sizeof(StoredLongDouble) == sizeof(long double));
 // The long double with these fields, bit for bit (not-a-numbers and the
 // formats the x87 does not support included).
 constexpr long double ToLongDouble(ExtendedBits bits) {
-  const auto sign_exponent =
-      static_cast<std::uint16_t>((bits.negative ? 0x8000 : 0) | (bits.biased_exponent & 0x7FFF));
+  const auto sign_exponent = static_cast<std::uint16_t>(
+      (bits.negative ? 0x8000 : 0) | (bits.biased_exponent & kExtendedMaxExponent));
   return std::bit_cast<long double>(
       extended_detail::StoredLongDouble{bits.significand, sign_exponent, {}});
 }
@@ -37,7 +37,8 @@ constexpr long double ToLongDouble(ExtendedBits bits) {
 // The fields of a long double.
 constexpr ExtendedBits ExtendedBitsOf(long double value) {
   const auto stored = std::bit_cast<extended_detail::StoredLongDouble>(value);
-  return {(stored.sign_exponent >> 15) != 0, stored.sign_exponent & 0x7FFF, stored.significand};
+  return {(stored.sign_exponent >> 15) != 0, stored.sign_exponent & kExtendedMaxExponent,
+          stored.significand};
 }
 
 constexpr long double ToLongDouble(SoftExtended x) { return ToLongDouble(x.Bits()); }

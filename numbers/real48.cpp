@@ -11,7 +11,7 @@ Real48 RoundToReal48(Extended value) {
   const bool negative = parts.negative;
   const int exponent = parts.biased_exponent;
   std::uint64_t significand = parts.significand;
-  if (exponent == 0x7FFF) {
+  if (exponent == kExtendedMaxExponent) {
     if (significand != std::uint64_t{1} << 63) RunError(kInvalidOperation);
     RunError(kFloatingPointOverflow);
   }
@@ -20,7 +20,7 @@ Real48 RoundToReal48(Extended value) {
   // value is 1.significand * 2^binary_exponent from here on.
   const int shift = std::countl_zero(significand);
   significand <<= shift;
-  int binary_exponent = (exponent == 0 ? 1 : exponent) - 16383 - shift;
+  int binary_exponent = (exponent == 0 ? 1 : exponent) - kExtendedBias - shift;
   // Keep the top 40 bits; half a unit of the last kept bit or more rounds the
   // magnitude up, so ties go away from zero.
   constexpr int kDropped = 64 - (kReal48FractionBits + 1);

@@ -13,8 +13,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "numbers/big_unsigned.h"
+#include "numbers/decimal_extended.h"
+#include "numbers/decimal_scan.h"
 #include "numbers/extended.h"
+#include "numbers/natural.h"
 
 namespace rose {
 
@@ -80,7 +82,7 @@ namespace real48_detail {
 // Never defined: a constant that reaches it cannot be built.
 [[noreturn]] void Real48ConstantRejected(const char* why);
 
-using Exact = BigUnsigned<2048>;
+using Exact = Natural<32>;
 
 // The nearest real to numerator / denominator (ties to even), negated when
 // negative. numerator and denominator are below 2^1900 and denominator is
@@ -118,56 +120,34 @@ consteval Real48 Nearest(bool negative, Exact numerator, Exact denominator) {
 consteval Real48 Real48Constant(std::string_view text) {
   using real48_detail::Exact;
   using real48_detail::Real48ConstantRejected;
-  std::size_t at = 0;
-  const bool negative = at < text.size() && text[at] == '-';
-  if (negative) ++at;
-  auto is_digit = [&text](std::size_t i) {
-    return i < text.size() && text[i] >= '0' && text[i] <= '9';
-  };
+  const NumberText scanned = ScanNumber(text);
+  if (scanned.hexadecimal)
+    Real48ConstantRejected("a constant is a decimal number and nothing more");
   // The digits as one integer, and the power of ten that scales it.
-  Exact digits;
-  int significant = 0;  // digits from the first one that is not zero
-  int power = 0;
-  bool any_digit = false;
-  bool in_fraction = false;
-  for (; is_digit(at) || (!in_fraction && at < text.size() && text[at] == '.'); ++at) {
-    if (text[at] == '.') {
-      in_fraction = true;
-      continue;
-    }
-    any_digit = true;
-    const int digit = text[at] - '0';
-    if (in_fraction) --power;
-    if (digit != 0 || significant > 0) ++significant;
-    if (significant > 400) Real48ConstantRejected("more than 400 significant digits");
-    digits.MultiplyAdd(10, static_cast<std::uint32_t>(digit));
+  decimal_detail::DecimalDigits<Exact::kWords> read =
+      decimal_detail::ReadDecimalDigits<Exact::kWords>(scanned, 400);
+  if (read.dropped) Real48ConstantRejected("more than 400 significant digits");
+  if (!scanned.HasDigits()) Real48ConstantRejected("a constant has digits");
+  if (!scanned.ExponentComplete()) Real48ConstantRejected("an exponent has digits");
+  const long exponent = scanned.Exponent();
+  if (exponent > 10000 || exponent < -10000) Real48ConstantRejected("an exponent beyond 10000");
+  if (!scanned.rest.empty()) {
+    Real48ConstantRejected("a constant is a decimal number and nothing more");
   }
-  if (!any_digit) Real48ConstantRejected("a constant has digits");
-  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-    ++at;
-    const bool negative_exponent = at < text.size() && text[at] == '-';
-    if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
-    if (!is_digit(at)) Real48ConstantRejected("an exponent has digits");
-    int exponent = 0;
-    for (; is_digit(at); ++at) {
-      exponent = exponent * 10 + (text[at] - '0');
-      if (exponent > 10000) Real48ConstantRejected("an exponent beyond 10000");
-    }
-    power += negative_exponent ? -exponent : exponent;
+  if (read.digits.IsZero()) return Real48{};
+  // The value lies in [10^(power + kept - 1), 10^(power + kept)): far outside
+  // the range the answer is known without the division.
+  if (read.power + read.kept < -39) return Real48{};
+  if (read.power + read.kept - 1 > 38) {
+    Real48ConstantRejected("beyond the range of the six-byte real");
   }
-  if (at != text.size()) Real48ConstantRejected("a constant is a decimal number and nothing more");
-  if (digits.IsZero()) return Real48{};
-  // The value lies in [10^(power + significant - 1), 10^(power + significant)):
-  // far outside the range the answer is known without the division.
-  if (power + significant < -39) return Real48{};
-  if (power + significant - 1 > 38) Real48ConstantRejected("beyond the range of the six-byte real");
   Exact scale(1);
-  if (power >= 0) {
-    digits.MultiplyByPowerOfTen(power);
+  if (read.power >= 0) {
+    read.digits.MultiplyByPowerOfTen(static_cast<int>(read.power));
   } else {
-    scale.MultiplyByPowerOfTen(-power);
+    scale.MultiplyByPowerOfTen(static_cast<int>(-read.power));
   }
-  return real48_detail::Nearest(negative, digits, scale);
+  return real48_detail::Nearest(scanned.negative, read.digits, scale);
 }
 
 // The nearest six-byte real to numerator / denominator, ties to even: for

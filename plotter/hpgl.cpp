@@ -47,8 +47,6 @@ constexpr Paper kPapers[] = {
     {3, 10870, 15970, 15970, 10870},  // A3
 };
 constexpr Int16 kA4 = 4;
-constexpr Byte kLandscape = 0;
-constexpr Byte kPortrait = 1;
 
 }  // namespace
 

@@ -16,6 +16,12 @@
 
 namespace rose {
 
+// The orientation codes of the plot, as the drawing state's Orientation
+// byte holds them: landscape is the paper turned by "RO90", portrait the
+// paper as it is. A byte of another value is no orientation the set-up
+// knows (see PlotterSetup).
+enum PlotOrientation : Byte { kLandscape = 0, kPortrait = 1 };
+
 // Writes text to the plot channel as one unit and flushes it; a failure
 // ends the program with the run-time error stop.
 void PlotterCommand(const PlotChannel& channel, std::string_view text);
@@ -43,7 +49,7 @@ void StartPlotter(const PlotChannel& channel, bool plotter_on, Byte orientation,
 // Esc "E", then Esc "%0B": printer reset, HP-GL/2 mode.
 void PlotterReset(const PlotChannel& channel);
 // When plotter output is on: "IN;IP;IW;VS20;SP1" and, for landscape
-// (orientation 0), "RO90"; the paper becomes A4 (format 4) and the plot
+// (kLandscape), "RO90"; the paper becomes A4 (format 4) and the plot
 // area, in plotter units, that of the paper in the orientation. Another
 // orientation code sends no rotation and leaves the plot area as it is.
 void PlotterSetup(const PlotChannel& channel, bool plotter_on, Byte orientation,

@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "console/console.h"
+#include "console/text.h"
 #include "system/io_error.h"
 #include "system/run_error.h"
 #include "system/system_calls.h"

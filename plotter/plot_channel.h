@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 #include "numbers/extended.h"
@@ -20,17 +21,20 @@
 
 namespace rose {
 
+// The longest name a channel keeps: a longer one is cut there when bound.
+constexpr std::size_t kMaxPlotNameLength = 79;
+
 // The channel's binding and opening. The world plotting unit keeps the
 // program's one channel in its drawing state (PlotFile) and hands it to
 // every operation here and in the HP-GL/2 units.
 struct PlotChannel {
-  bool bound;            // a name has been bound
-  bool open;             // opened for writing
-  int fd;                // while open; -1 on a port with nothing attached
-  int absent_error;      // the error of a write to a port with nothing attached
-  bool printer;          // fd is a printer, where ENOSPC means out of paper
-  bool regular_file;     // fd is a file, which a failing unit must not end in
-  ShortString<79> name;  // the name as bound, at most 79 characters
+  bool bound;                            // a name has been bound
+  bool open;                             // opened for writing
+  int fd;                                // while open; -1 on a port with nothing attached
+  int absent_error;                      // the error of a write to a port with nothing attached
+  bool printer;                          // fd is a printer, where ENOSPC means out of paper
+  bool regular_file;                     // fd is a file, which a failing unit must not end in
+  ShortString<kMaxPlotNameLength> name;  // the name as bound
 };
 
 // Channel kinds of OpenPlotChannel.
@@ -42,8 +46,8 @@ constexpr Int16 kPlotFile = 2;     // a file named by the user at the console
 // console, kept in file_name, any other keeps the binding) and opens it for
 // writing.
 void OpenPlotChannel(PlotChannel& channel, ShortString<255>& file_name, Int16 kind);
-// Binds the channel to name: its first 79 characters, up to a NUL. The
-// earlier binding's opening is closed.
+// Binds the channel to name: its first kMaxPlotNameLength characters, up to
+// a NUL. The earlier binding's opening is closed.
 void BindPlotChannel(PlotChannel& channel, std::string_view name);
 // Opens the bound channel for writing: a file is created or emptied, a
 // device opened. Run-time error 102 when nothing was ever bound.

@@ -1,5 +1,6 @@
 #include "plotunit/axes.h"
 
+#include "graphics/graph.h"
 #include "plotter/hpgl.h"
 #include "plotunit/drawing_state.h"
 #include "plotunit/mapping.h"
@@ -54,7 +55,7 @@ void TickRun(Axis axis, Direction direction, Extended step, Extended half, Exten
 
 void DrawAxes() {
   if (State.PlotterOn) PlotterThinPen(State.PlotFile);
-  State.PenNumber = 8;
+  State.PenNumber = kDarkGray;
   AxisLine({State.XMin, 0.0_ext}, {State.XMax, 0.0_ext});
   AxisLine({0.0_ext, State.YMin}, {0.0_ext, State.YMax});
   if (State.PlotterOn) PlotterDefaultPenWidth(State.PlotFile);
@@ -65,7 +66,7 @@ void DrawTicks(Real48 major_half, Real48 minor_step, Real48 major_step) {
   constexpr Real48 kThird = Real48Ratio(1, 3);
   if (State.PlotterOn) PlotterThinPen(State.PlotFile);
   const Real48 minor_half = RoundToReal48(ToExtended(major_half) * ToExtended(kThird));
-  State.PenNumber = 7;
+  State.PenNumber = kLightGray;
   const Extended big = ToExtended(major_half);
   const Extended small = ToExtended(minor_half);
   const Extended margin = ToExtended(kMargin);
@@ -82,7 +83,7 @@ void DrawTicks(Real48 major_half, Real48 minor_step, Real48 major_step) {
   // margin of the others.
   TickRun(Axis::kY, Direction::kDown, minor, small, small);
   if (State.PlotterOn) PlotterDefaultPenWidth(State.PlotFile);
-  State.PenNumber = 15;
+  State.PenNumber = kWhite;
 }
 
 }  // namespace rose

@@ -1,11 +1,13 @@
 #include "plotunit/drawing_state.h"
 
+#include "plotter/hpgl.h"
+
 namespace rose {
 
 void PlotUnitStart() {
   OpenPlotChannel(State.PlotFile, State.PlotFileName, kPrinterPort);
   State.PlotterOn = false;
-  State.Orientation = 0;
+  State.Orientation = kLandscape;
   State.CurrentPoint = {0.0_ext, 0.0_ext};
 }
 

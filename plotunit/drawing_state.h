@@ -19,7 +19,7 @@ struct DrawingState {
   Int16 PaperFormat;                        // plotter paper size code: 4 = A4, 3 = A3
   Int16 PenNumber;                          // current pen: screen colour and plotter pen
   bool PlotterOn;                           // HP-GL/2 commands are written beside the screen
-  Byte Orientation;                         // 0 = landscape ("RO90"), 1 = portrait
+  Byte Orientation;                         // a PlotOrientation: kLandscape or kPortrait
   PlotChannel PlotFile;                     // the plot channel
   ShortString<255> PlotFileName;            // the plot file's name as typed
   Int16 GraphDriver;                        // graphics driver number
@@ -53,7 +53,7 @@ inline DrawingState State{};
 inline WorldRect WorldWindow() { return {State.XMin, State.YMin, State.XMax, State.YMax}; }
 
 // The unit's start-up: opens the plot channel on the printer port, plotter
-// output off, Orientation 0, CurrentPoint (0, 0).
+// output off, Orientation kLandscape, CurrentPoint (0, 0).
 void PlotUnitStart();
 
 // Puts the whole state back to its start values, closing the plot channel.

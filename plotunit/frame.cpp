@@ -1,5 +1,6 @@
 #include "plotunit/frame.h"
 
+#include "graphics/graph.h"
 #include "plotter/hpgl.h"
 #include "plotunit/drawing_state.h"
 #include "plotunit/mapping.h"
@@ -8,7 +9,7 @@
 namespace rose {
 
 void DrawFrame() {
-  State.PenNumber = 8;
+  State.PenNumber = kDarkGray;
   if (State.PlotterOn) PlotterThinPen(State.PlotFile);
   WorldRectangle(WorldWindow(), State.PenNumber);
   if (State.PlotterOn) PlotterDefaultPenWidth(State.PlotFile);

@@ -1,6 +1,7 @@
 #include "plotunit/graphics_start.h"
 
-#include "console/console.h"
+#include "console/key_queue.h"
+#include "console/keyboard.h"
 #include "graphics/graph.h"
 #include "plotter/hpgl.h"
 #include "plotunit/drawing_state.h"
@@ -28,7 +29,7 @@ void FinishPicture() {
   if (State.PlotterOn) {
     PlotterEnd(State.PlotFile);
   }
-  SetColor(8);
+  SetColor(kDarkGray);
   const Int16 r = State.MaxX;
   const Int16 b = State.MaxY;
   // The end marker: a 20-pixel square 10 pixels from the bottom right

@@ -16,7 +16,7 @@ void DrawTextBlock(TextLines lines, Int16 count) {
     plotter = {20, static_cast<Int16>(State.PlotHeight - 140)};
     PlotterCharacterSize(State.PlotFile);
   }
-  SetColor(15);
+  SetColor(kWhite);
   // The array holds ten lines; a larger count cannot reach past them.
   const int last = std::min<int>(count, static_cast<int>(lines.size()));
   for (int i = 0; i < last; ++i) {

@@ -2,12 +2,15 @@
 
 #include <getopt.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 #include <vector>
 
+#include "plotter/hpgl.h"
+#include "system/output_files.h"
 #include "system/run_error.h"
 
 #ifndef ROSEPLOT_VERSION
@@ -102,38 +105,12 @@ bool ParseScale(std::string_view text, int& scale) {
   return true;
 }
 
-// Whether text has the form -?digits(.digits)?([eE][+-]?digits)?, and
-// whether a digit before the exponent is not zero.
-bool IsDecimalText(std::string_view text, bool& nonzero) {
-  std::size_t at = 0;
-  auto digits = [&] {
-    const std::size_t start = at;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
-    return at > start;
-  };
-  if (at < text.size() && text[at] == '-') ++at;
-  const std::size_t mantissa = at;
-  if (!digits()) return false;
-  if (at < text.size() && text[at] == '.') {
-    ++at;
-    if (!digits()) return false;
-  }
-  nonzero = text.substr(mantissa, at - mantissa).find_first_of("123456789") != text.npos;
-  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-    ++at;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-    if (!digits()) return false;
-  }
-  return at == text.size();
-}
-
 // The message for a decimal option's value, empty when it is good.
 std::string ReadDecimalOption(int code, std::string_view text, DecimalOption& setting) {
   Extended value;
   if (!ParseDecimalSetting(text, value)) {
-    bool nonzero;
-    const char* what = IsDecimalText(text, nonzero) ? " is beyond the range of an extended real"
-                                                    : " is not a decimal number";
+    const char* what = ParseDecimal(text).ok ? " is beyond the range of an extended real"
+                                             : " is not a decimal number";
     return OptionName(code) + ": " + Quoted(text) + what;
   }
   if (code == kCmPerUnitOption && !(value > 0.0_ext)) {
@@ -146,17 +123,13 @@ std::string ReadDecimalOption(int code, std::string_view text, DecimalOption& se
 }  // namespace
 
 bool ParseDecimalSetting(std::string_view text, Extended& value) {
-  bool nonzero;
-  if (!IsDecimalText(text, nonzero)) return false;
   const ParsedDecimal parsed = ParseDecimal(text);
-  if (!parsed.ok || parsed.overflow) return false;
-  if (parsed.bits.significand == 0 && nonzero) return false;
+  if (!parsed.ok || parsed.overflow || parsed.underflow) return false;
   value = FromBits(parsed.bits);
   return true;
 }
 
 RoseSettings SettingsOf(const CommandLine& line, RoseSettings built_in) {
-  constexpr Byte kPortrait = 1;
   RoseSettings settings = built_in;
   if (line.cm_per_unit.given) settings.cm_per_unit = line.cm_per_unit.value;
   if (line.xmin.given) settings.xmin = line.xmin.value;
@@ -246,25 +219,66 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   return parsed;
 }
 
-std::string UsageText() {
-  return "Usage: roseplot [OPTION]...\n"
-         "Draw the rose curve R = 3.5 cos(7t) with frame, axes, ticks and legend in a\n"
-         "640 x 480 window, and with --plot also as HP-GL/2 for a plotter.\n"
-         "\n"
-         "      --cm-per-unit=X  centimetres on paper per world unit, X > 0 "
-         "(default " ROSEPLOT_DEFAULT_CM_PER_UNIT
+std::string SharedOutputMessage(const CommandLine& line) {
+  if (!line.png || !line.plot) return {};
+  const bool png_to_standard_output = *line.png == "-";
+  const ChannelTarget plot = ChannelTargetOf(*line.plot);
+  const char* plot_file = nullptr;  // the standard output
+  switch (plot.kind) {
+    case ChannelKind::kStandardOutput:
+      if (png_to_standard_output) return "--png and --plot both write to the standard output";
+      break;
+    case ChannelKind::kFile:
+      plot_file = line.plot->c_str();
+      break;
+    case ChannelKind::kDevice:
+      plot_file = plot.devices[0];
+      break;
+    case ChannelKind::kPort:
+      // The port is the first of its devices that is there; a port with
+      // none is no file.
+      for (const char* device : plot.devices) {
+        if (device != nullptr && ::access(device, F_OK) == 0) {
+          plot_file = device;
+          break;
+        }
+      }
+      if (plot_file == nullptr) return {};
+      break;
+  }
+  if (!NameSameFile(png_to_standard_output ? nullptr : line.png->c_str(), plot_file)) return {};
+  auto shown = [](bool standard_output, const std::string& name) {
+    return standard_output ? std::string("- (the standard output)") : Quoted(name);
+  };
+  return "--png " + shown(png_to_standard_output, *line.png) + " and --plot " +
+         shown(plot_file == nullptr, *line.plot) + " are the same file";
+}
+
+std::string UsageText(const SettingTexts& built_in) {
+  return std::string(
+             "Usage: roseplot [OPTION]...\n"
+             "Draw the rose curve R = 3.5 cos(7t) with frame, axes, ticks and legend in a\n"
+             "640 x 480 window, and with --plot also as HP-GL/2 for a plotter.\n"
+             "\n"
+             "      --cm-per-unit=X  centimetres on paper per world unit, X > 0 (default ") +
+         std::string(built_in.cm_per_unit) +
          ")\n"
-         "      --xmin=X         left edge of the world window (default " ROSEPLOT_DEFAULT_XMIN
+         "      --xmin=X         left edge of the world window (default " +
+         std::string(built_in.xmin) +
          ")\n"
-         "      --ymin=Y         bottom edge of the world window (default " ROSEPLOT_DEFAULT_YMIN
+         "      --ymin=Y         bottom edge of the world window (default " +
+         std::string(built_in.ymin) +
          ")\n"
          "      --plot=NAME      plotter output on, to NAME: a file, LPT1 to LPT3, PRN,\n"
          "                         COM1 to COM4, AUX, NUL, CON, or - (standard output)\n"
          "      --portrait       plot in portrait orientation\n"
-         "      --png=FILE       draw without a window and write the picture to FILE\n"
+         "      --png=FILE       draw without a window and write the picture to FILE,\n"
+         "                         or with - to the standard output\n"
          "      --scale=N        enlarge the PNG N times, N from 1 to 8 (default 1)\n"
          "      --help           display this help and exit\n"
          "      --version        output version information and exit\n"
+         "\n"
+         "An option given more than once takes the value given last.\n"
          "\n"
          "Exit status: 0 a normal run, 1 graphics cannot start, 2 bad arguments,\n"
          "69 the display lost, 130 interrupted; any other a run-time error of that\n"
@@ -273,17 +287,19 @@ std::string UsageText() {
 
 std::string VersionText() { return "roseplot " ROSEPLOT_VERSION "\n"; }
 
-CommandLine CommandLineOrExit(int argc, const char* const* argv) {
+CommandLine CommandLineOrExit(int argc, const char* const* argv, const SettingTexts& built_in) {
   ParsedCommandLine parsed = ParseCommandLine(argc, argv);
-  if (!parsed.error.empty()) {
-    std::fprintf(stderr, "roseplot: %s\nTry 'roseplot --help'.\n", parsed.error.c_str());
+  auto refuse = [](const std::string& message) {
+    std::fprintf(stderr, "roseplot: %s\nTry 'roseplot --help'.\n", message.c_str());
     std::exit(kBadArgumentsExit);
-  }
+  };
+  if (!parsed.error.empty()) refuse(parsed.error);
   if (parsed.options.help || parsed.options.version) {
-    const std::string text = parsed.options.help ? UsageText() : VersionText();
+    const std::string text = parsed.options.help ? UsageText(built_in) : VersionText();
     std::fputs(text.c_str(), stdout);
     std::exit(0);
   }
+  if (std::string message = SharedOutputMessage(parsed.options); !message.empty()) refuse(message);
   return parsed.options;
 }
 

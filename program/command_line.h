@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "numbers/extended.h"
+#include "plotter/plot_channel.h"
 #include "program/rose_program.h"
 
 namespace rose {
@@ -34,9 +35,10 @@ struct CommandLine {
   // --plot: plotter output on, the plot channel bound to this name. "-" on
   // the command line is the standard output and is kept here as "CON".
   std::optional<std::string> plot;
-  bool portrait = false;           // --portrait
-  std::optional<std::string> png;  // --png: no window, the picture as a PNG file
-  int scale = 1;                   // --scale: 1 to 8, whole pixels per pixel of the PNG
+  bool portrait = false;  // --portrait
+  std::optional<std::string>
+      png;        // --png: no window, the picture as a PNG file; "-" the standard output
+  int scale = 1;  // --scale: 1 to 8, whole pixels per pixel of the PNG
 };
 
 // The outcome of reading the command line: the options, or (when error is
@@ -46,9 +48,6 @@ struct ParsedCommandLine {
   CommandLine options;
   std::string error;
 };
-
-// The longest plot channel name the program keeps.
-constexpr std::size_t kMaxPlotNameLength = 79;
 
 // Reads argv[1] to argv[argc - 1] in order. --help and --version end the
 // reading where they stand; so does the first bad argument. argv is not
@@ -61,15 +60,23 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
 // than zero that rounds to zero.
 bool ParseDecimalSetting(std::string_view text, Extended& value);
 
-// The text of --help and of --version, each ending with a newline.
-std::string UsageText();
+// The text of --help, which tells the built-in settings, and of --version,
+// each ending with a newline.
+std::string UsageText(const SettingTexts& built_in);
 std::string VersionText();
 
 // Reads the command line. --help and --version write their text to the
-// standard output and exit with 0; a bad argument writes
-// "roseplot: <message>" and "Try 'roseplot --help'." to the standard error
-// and exits with 2. Otherwise gives the options.
-CommandLine CommandLineOrExit(int argc, const char* const* argv);
+// standard output and exit with 0; a bad argument, or two outputs that
+// write to one file, writes "roseplot: <message>" and "Try 'roseplot
+// --help'." to the standard error and exits with 2. Otherwise gives the
+// options.
+CommandLine CommandLineOrExit(int argc, const char* const* argv, const SettingTexts& built_in);
+
+// The message for two outputs of the command line that write to one file
+// (NameSameFile): --png and --plot to the same file, or both to the
+// standard output. Empty when they do not. The one look at the file system
+// while the command line is read; nothing is opened or created.
+std::string SharedOutputMessage(const CommandLine& line);
 
 // The settings of a run: built_in, with what the command line gives in
 // their place. --plot switches plotter output on and names the channel.

@@ -29,8 +29,10 @@ void SetUpPicture() {
 }
 
 RoseSettings BuiltInSettings() {
-  return {kPlotChannel, {}, kPlotterOn, 0, kCmPerUnit, kXMin, kYMin};
+  return {kPlotChannel, {}, kPlotterOn, kLandscape, kCmPerUnit, kXMin, kYMin};
 }
+
+SettingTexts BuiltInSettingTexts() { return {kCmPerUnitText, kXMinText, kYMinText}; }
 
 void RunRosePlot(const RoseSettings& settings) {
   PlotUnitStart();

@@ -15,7 +15,7 @@ struct RoseSettings {
   // bind a typed name; no dialogue is shown. Empty: the kind decides.
   std::string_view plot_name;
   bool plotter_on;
-  Byte orientation;  // 0 landscape, 1 portrait
+  Byte orientation;  // a PlotOrientation (plotter/hpgl.h)
   Extended cm_per_unit;
   Extended xmin;
   Extended ymin;
@@ -23,6 +23,15 @@ struct RoseSettings {
 
 // The program's own settings.
 RoseSettings BuiltInSettings();
+
+// The program's own decimal settings as the build wrote them ("2.0"), for
+// the help text.
+struct SettingTexts {
+  std::string_view cm_per_unit;
+  std::string_view xmin;
+  std::string_view ymin;
+};
+SettingTexts BuiltInSettingTexts();
 
 // Prepares both output devices, the world window and the static parts of
 // the picture.

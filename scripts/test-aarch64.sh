@@ -38,5 +38,14 @@ cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
   -DPNG_LIBRARY=$lib/libpng.a -DZLIB_LIBRARY=$lib/libz.a \
   -DMPFR_LIBRARY=$lib/libmpfr.a -DGMP_LIBRARY=$lib/libgmp.a \
   -DROSEPLOT_WERROR="${ROSEPLOT_WERROR:-OFF}" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+# GoogleTest's result streaming, compiled in on Linux whatever is defined,
+# uses getaddrinfo, and the static link warns of that once for every test
+# program. That one known warning is left out of the build's output; every
+# other line, and the build's exit status (pipefail), stay as they are.
+without_gtest_getaddrinfo_warning() {
+  grep --line-buffered -v \
+    -e 'in function `testing::internal::StreamingListener' \
+    -e "warning: Using 'getaddrinfo' in statically linked applications" || [ $? -eq 1 ]
+}
+cmake --build "$build" -j "$(nproc)" 2>&1 | without_gtest_getaddrinfo_warning
 ctest --test-dir "$build" -j "$(nproc)" --output-on-failure

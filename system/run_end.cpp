@@ -42,6 +42,7 @@ int message_fd = STDOUT_FILENO;
 }  // namespace
 
 void OnEveryEnd(EndHook hook) { every_end.Add(hook); }
+void RunEndHooks() { every_end.RunLatestFirst(); }
 void OnErrorStop(EndHook hook) { error_stop.Add(hook); }
 void RunStopHooks() { error_stop.RunLatestFirst(); }
 
@@ -49,13 +50,13 @@ int MessageDescriptor() { return message_fd; }
 void MessagesToStandardError() { message_fd = STDERR_FILENO; }
 
 void EndWithMessage(std::string_view message, int exit_code) {
-  every_end.RunLatestFirst();
+  RunEndHooks();
   sys::RawWriteMessage(message_fd, message.data(), message.size());
   ::_exit(exit_code);
 }
 
 void EndBySignal(int signal_number) {
-  every_end.RunLatestFirst();
+  RunEndHooks();
   ::signal(signal_number, SIG_DFL);
   sigset_t only;
   sigemptyset(&only);

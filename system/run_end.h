@@ -16,6 +16,9 @@ using EndHook = void (*)();
 // Runs hook before every ending (the terminal given back its settings):
 // EndWithMessage and EndBySignal run it. Registering a hook twice keeps one.
 void OnEveryEnd(EndHook hook);
+// Runs the hooks of every ending, the latest registered first: for the
+// handlers of the signals that end the program (system/ending_signals.h).
+void RunEndHooks();
 // Runs hook before the error stop and the terminal's hang-up end the run
 // (graphics closed), but not when the display is gone (the window's
 // library must not be called then) nor when a closed window interrupts

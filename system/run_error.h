@@ -40,8 +40,10 @@ enum RunErrorCode : int {
 
 // The stop of a run whose display has gone away while graphics were on: the
 // X server ended, its connection broke, or the window was destroyed from
-// outside (xkill). The hooks of every ending run (the terminal is given back
-// its settings, the window's library is not called), the message channel
+// outside (xkill); or the display no longer answers (a stopped server, a
+// dead forwarding), found before the window's library is called for it.
+// The hooks of every ending run (the terminal is given back its settings,
+// the window's library is not called), the message channel
 // receives kDisplayLostMessage, and the program exits with 69 (the service
 // the run needs is not there any more), a code that no run-time error, bad
 // command line or signal has. What was sent to the plot channel stays as it was:

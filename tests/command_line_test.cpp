@@ -71,6 +71,9 @@ Ended RunInChild(const std::function<void()>& body) {
   return ended;
 }
 
+// Built-in settings as a build writes them, for the help text.
+constexpr SettingTexts kBuiltIn = {"2.0", "-7.0", "-5.0"};
+
 // The program's whole handling of a command line, up to where the run would
 // begin.
 Ended RunCommandLine(const std::vector<std::string>& arguments) {
@@ -78,7 +81,7 @@ Ended RunCommandLine(const std::vector<std::string>& arguments) {
     std::vector<const char*> argv = {"roseplot"};
     for (const std::string& a : arguments) argv.push_back(a.c_str());
     argv.push_back(nullptr);
-    CommandLineOrExit(static_cast<int>(argv.size()) - 1, argv.data());
+    CommandLineOrExit(static_cast<int>(argv.size()) - 1, argv.data(), kBuiltIn);
   });
 }
 
@@ -191,11 +194,14 @@ TEST(CommandLineTest, GoodArgumentsInBothFormsGiveTheirValues) {
          EXPECT_TRUE(o.ymin.given);
          EXPECT_EQ(o.ymin.value, 0.0_ext);
        }},
-      // The last of a repeated option counts.
-      {{"--xmin=1", "--xmin=2", "--scale=3", "--scale", "8"},
+      // The last of a repeated option counts, as the help says.
+      {{"--xmin=1", "--xmin=2", "--scale=3", "--scale", "8", "--png", "a.png", "--png=b.png",
+        "--plot", "a.hgl", "--plot", "b.hgl"},
        [](const CommandLine& o) {
          EXPECT_EQ(o.xmin.value, 2.0_ext);
          EXPECT_EQ(o.scale, 8);
+         EXPECT_EQ(o.png, "b.png");
+         EXPECT_EQ(o.plot, "b.hgl");
        }},
       {{"--plot", "rose.hgl", "--portrait"},
        [](const CommandLine& o) {
@@ -317,7 +323,7 @@ TEST(CommandLineTest, HelpAndVersionWriteToStandardOutputAndExitWithZero) {
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_EQ(help.err, "");
   EXPECT_TRUE(help.out.starts_with("Usage: roseplot [OPTION]...\n")) << help.out;
-  EXPECT_EQ(help.out, UsageText());
+  EXPECT_EQ(help.out, UsageText(kBuiltIn));
   // One line for each option, GNU style, and every line fits a terminal.
   for (const char* option : {"--cm-per-unit=X ", "--xmin=X ", "--ymin=Y ", "--plot=NAME ",
                              "--portrait ", "--png=FILE ", "--scale=N ", "--help ", "--version "}) {
@@ -326,6 +332,8 @@ TEST(CommandLineTest, HelpAndVersionWriteToStandardOutputAndExitWithZero) {
   std::istringstream lines(help.out);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
   EXPECT_NE(help.out.find("Exit status:"), std::string::npos);
+  EXPECT_NE(help.out.find("\nAn option given more than once takes the value given last.\n"),
+            std::string::npos);
 
   // They end the reading where they stand: what follows is not looked at,
   // what comes before is.
@@ -351,7 +359,7 @@ TEST(CommandLineTest, HelpAndVersionWriteToStandardOutputAndExitWithZero) {
 TEST(CommandLineTest, AGoodCommandLineIsHandedBackWithoutAWord) {
   Ended ended = RunInChild([] {
     const char* argv[] = {"roseplot", "--png", "a.png", "--scale", "4", nullptr};
-    CommandLine o = CommandLineOrExit(5, argv);
+    CommandLine o = CommandLineOrExit(5, argv, kBuiltIn);
     if (o.png != "a.png" || o.scale != 4) ::_exit(3);
   });
   EXPECT_EQ(ended.exit_code, 0);

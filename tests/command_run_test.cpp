@@ -1,17 +1,29 @@
 // The real binary driven by its command line on a machine without any
-// display: the picture as a PNG, the plot as a file or on the standard
-// output, portrait plots, and settings given for one run.
+// display: the picture as a PNG (a file replaced whole, the standard
+// output, a FIFO), the plot as a file or on the standard output, portrait
+// plots, settings given for one run, and outputs that share a file.
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/golden_file.h"
 #include "tests/support/program_texts.h"
 #include "tests/support/rgb_image.h"
 #include "tests/support/stop_message.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 #include "tests/support/write_trace.h"
 
 namespace rose {
@@ -24,6 +36,35 @@ std::vector<std::string> Headless(std::vector<std::string> argv) {
                                       "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER"};
   command.insert(command.end(), argv.begin(), argv.end());
   return command;
+}
+
+constexpr std::chrono::milliseconds kPatience(10000);
+
+// The names in a directory, in order.
+std::vector<std::string> FileNames(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Starts argv with standard input, output and error on /dev/null, and
+// gives its process.
+pid_t StartInBackground(const std::vector<std::string>& argv) {
+  const std::vector<std::string> command = ProgramCommand(argv);
+  std::vector<char*> args;
+  for (const std::string& arg : command) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_RDWR);
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(null, fd);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  }
+  return pid;
 }
 
 class CommandRunTest : public testing::Test {
@@ -72,7 +113,7 @@ TEST_F(CommandRunTest, ThePictureAndThePlotAreWrittenWithoutADisplay) {
 TEST_F(CommandRunTest, ThePlotOnTheStandardOutputIsThePlotAlone) {
   ChildResult run = RunProgram(Headless({ROSEPLOT_BINARY, "--plot", "-", "--png", dir / "a.png"}));
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_TRUE(run.output == golden_plot) << "the standard output is not the golden plot";
+  EXPECT_TRUE(MatchesGolden(Golden(ROSEPLOT_TEST_DATA "/rose_plot.hgl", "stdout"), run.output));
   // Messages then go to the standard error, never into the plot.
   ChildResult no_picture = RunProgram(Headless({ROSEPLOT_BINARY, "--plot", "-"}));
   EXPECT_EQ(no_picture.exit_code, 1);
@@ -109,8 +150,7 @@ TEST_F(CommandRunTest, PortraitPlotsAreUpright) {
   ChildResult run =
       RunProgram(Headless({ROSEPLOT_BINARY, "--portrait", "--plot", "-", "--png", dir / "a.png"}));
   EXPECT_EQ(run.exit_code, 0);
-  const std::string portrait = FileContent(ROSEPLOT_TEST_DATA "/rose_plot_portrait.hgl");
-  EXPECT_TRUE(run.output == portrait) << "the portrait plot differs from the reviewed one";
+  EXPECT_TRUE(MatchesGolden(Golden(ROSEPLOT_TEST_DATA "/rose_plot_portrait.hgl"), run.output));
   const std::string start = "\033E\033%0BIN;IP;IW;VS20;SP1PW0.1PU;PA0,2548;";
   EXPECT_EQ(run.output.substr(0, start.size()), start);
   EXPECT_NE(run.output.find("SP8;PD;PA7909,8309;"), std::string::npos);
@@ -134,6 +174,19 @@ TEST_F(CommandRunTest, SettingsOfTheCommandLineEqualTheSameBuiltInSettings) {
   EXPECT_NE(Difference(ReadPng(dir / "a.png"), readme_picture), "");
 }
 
+// The help of a build tells the settings built into that build.
+TEST_F(CommandRunTest, TheHelpTellsTheBuiltInSettings) {
+  ChildResult help = RunProgram({ROSEPLOT_SETTINGS_BINARY, "--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  for (const char* line : {
+           "\n      --cm-per-unit=X  centimetres on paper per world unit, X > 0 (default 1.5)\n",
+           "\n      --xmin=X         left edge of the world window (default -7.25)\n",
+           "\n      --ymin=Y         bottom edge of the world window (default -5.125)\n",
+       }) {
+    EXPECT_NE(help.output.find(line), std::string::npos) << line << "not in:\n" << help.output;
+  }
+}
+
 TEST_F(CommandRunTest, AnEnlargedPictureRepeatsEachPixel) {
   ChildResult run =
       RunProgram(Headless({ROSEPLOT_BINARY, "--png", dir / "big.png", "--scale", "3"}));
@@ -141,24 +194,242 @@ TEST_F(CommandRunTest, AnEnlargedPictureRepeatsEachPixel) {
   EXPECT_EQ(Difference(ReadPng(dir / "big.png"), Enlarged(readme_picture, 3)), "");
 }
 
+// The stop's message is the only one: libpng says nothing of its own.
 TEST_F(CommandRunTest, APictureThatCannotBeWrittenIsARunTimeError) {
+  // A FIFO without a reader is not waited for: the opening fails at once,
+  // as the plot channel's does.
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
   struct Case {
     const char* what;
     std::string path;
+    const char* scale;
     int code;
   };
   const Case cases[] = {
-      {"a directory that does not exist", dir / "missing/rose.png", 3},
-      {"a directory", dir.Path(), 5},
-      {"a full disk", "/dev/full", 101},
+      {"a directory that does not exist", dir / "missing/rose.png", "1", 3},
+      {"a directory", dir.Path(), "1", 5},
+      {"a full disk", "/dev/full", "1", 101},
+      // Large enough to fail while libpng writes.
+      {"a full disk, the picture enlarged", "/dev/full", "8", 101},
+      {"a FIFO without a reader", dir / "fifo", "1", 152},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ChildResult run =
-        RunProgram(Headless({ROSEPLOT_BINARY, "--plot", dir / "rose.hgl", "--png", c.path}));
+    ChildResult run = RunProgram(Headless(
+        {ROSEPLOT_BINARY, "--plot", dir / "rose.hgl", "--png", c.path, "--scale", c.scale}));
     EXPECT_EQ(run.exit_code, c.code);
     EXPECT_EQ(WithoutPlace(run.output), StopMessage(c.code));
+    EXPECT_EQ(run.errors, "");
+    ::unlink((dir / "rose.hgl").c_str());
+    EXPECT_EQ(FileNames(dir.Path()), (std::vector<std::string>{"fifo"}));
   }
+  // The plot channel does the same with a FIFO without a reader.
+  ChildResult plot =
+      RunProgram(Headless({ROSEPLOT_BINARY, "--plot", dir / "fifo", "--png", dir / "rose.png"}));
+  EXPECT_EQ(plot.exit_code, 152);
+  EXPECT_EQ(WithoutPlace(plot.output), StopMessage(152));
+  EXPECT_EQ(FileNames(dir.Path()), (std::vector<std::string>{"fifo"}));
+}
+
+// A file's picture is written beside it and takes its place once complete:
+// a run that fails, or is ended by a signal while it draws, leaves the file
+// as it was, and a new name without a file. Only SIGKILL leaves the
+// temporary file behind, under a name that tells what it is.
+TEST_F(CommandRunTest, APictureFileIsReplacedWholeOrNotAtAll) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;  // beside --png
+    int signal;                        // sent while it draws; 0: none
+    int exit_code;
+  };
+  const Case cases[] = {
+      {"a plot file that cannot be opened", {"--plot", dir / "missing/rose.hgl"}, 0, 3},
+      {"SIGTERM", {"--cm-per-unit", "1e-9"}, SIGTERM, -1},
+      {"Ctrl+C (SIGINT)", {"--cm-per-unit", "1e-9"}, SIGINT, -1},
+      {"SIGHUP", {"--cm-per-unit", "1e-9"}, SIGHUP, -1},
+      {"SIGKILL", {"--cm-per-unit", "1e-9"}, SIGKILL, -1},
+  };
+  const std::string old_picture = "the picture of an earlier run";
+  for (const char* name : {"keep.png", "new.png"}) {
+    const bool there = std::string(name) == "keep.png";
+    const std::regex temporary("\\." + std::regex_replace(name, std::regex("\\."), "\\.") +
+                               "\\.roseplot-[A-Za-z0-9]{6}");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(name) + ", " + c.what);
+      if (there) WriteFile(dir / name, old_picture);
+      std::vector<std::string> argv = {ROSEPLOT_BINARY, "--png", dir / name};
+      argv.insert(argv.end(), c.options.begin(), c.options.end());
+      ChildResult run;
+      if (c.signal == 0) {
+        run = RunProgram(Headless(argv));
+        EXPECT_EQ(WithoutPlace(run.output), StopMessage(c.exit_code));
+      } else {
+        const pid_t program = StartInBackground(Headless(argv));
+        // The temporary file is there once the run has opened its files.
+        const bool opened =
+            WaitUntil(DeadlineIn(kPatience), [&] { return FileNames(dir.Path()).size() > there; });
+        ::kill(program, opened ? c.signal : SIGKILL);
+        const bool ended = WaitForChild(program, kPatience, run);
+        if (!ended) ::kill(program, SIGKILL);
+        ASSERT_TRUE(opened) << "no temporary file";
+        ASSERT_TRUE(ended);
+      }
+      EXPECT_EQ(run.exit_code, c.exit_code);
+      EXPECT_EQ(run.signal, c.signal);
+      std::vector<std::string> left = FileNames(dir.Path());
+      if (there) {
+        EXPECT_TRUE(FileContent(dir / name) == old_picture) << "the file has changed";
+        std::erase(left, name);
+      }
+      if (c.signal == SIGKILL) {
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_TRUE(std::regex_match(left[0], temporary)) << left[0];
+        ::unlink((dir / left[0]).c_str());
+      } else {
+        EXPECT_EQ(left, std::vector<std::string>{});
+      }
+    }
+    ::unlink((dir / name).c_str());
+  }
+  // Once complete, the picture takes the file's place and its permissions;
+  // a new file has those of any new file.
+  WriteFile(dir / "keep.png", old_picture);
+  ASSERT_EQ(::chmod((dir / "keep.png").c_str(), 0604), 0);
+  const mode_t umask = ::umask(0);
+  ::umask(umask);
+  for (const char* name : {"keep.png", "new.png"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(RunProgram(Headless({ROSEPLOT_BINARY, "--png", dir / name})).exit_code, 0);
+    EXPECT_EQ(Difference(ReadPng(dir / name), readme_picture), "");
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, std::string(name) == "keep.png" ? 0604u : 0666u & ~umask);
+  }
+  EXPECT_EQ(FileNames(dir.Path()), (std::vector<std::string>{"keep.png", "new.png"}));
+}
+
+// What is not a file is written as it is: "-" is the standard output, which
+// then carries the picture alone, and a FIFO with a reader gets it as it
+// is written.
+TEST_F(CommandRunTest, ThePictureOnTheStandardOutputOrAFifoIsThePictureAlone) {
+  ASSERT_EQ(RunProgram(Headless({ROSEPLOT_BINARY, "--png", dir / "file.png"})).exit_code, 0);
+  const std::string file = FileContent(dir / "file.png");
+  ChildResult piped = RunProgram(Headless({ROSEPLOT_BINARY, "--png", "-"}));
+  EXPECT_EQ(piped.exit_code, 0);
+  EXPECT_TRUE(piped.output == file) << "the standard output is not the file's picture";
+  EXPECT_EQ(piped.errors, "");
+  WriteFile(dir / "piped.png", piped.output);
+  EXPECT_EQ(Difference(ReadPng(dir / "piped.png"), readme_picture), "");
+  // Messages then go to the standard error, never into the picture.
+  ChildResult failing =
+      RunProgram(Headless({ROSEPLOT_BINARY, "--png", "-", "--plot", dir / "missing/rose.hgl"}));
+  EXPECT_EQ(failing.exit_code, 3);
+  EXPECT_EQ(failing.output, "");
+  EXPECT_EQ(WithoutPlace(failing.errors), StopMessage(3));
+
+  const std::string fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string read;
+  std::thread reader([&] { read = FileContent(fifo); });
+  // The program may open the FIFO before the reader: it tries again.
+  ChildResult run;
+  const bool opened = WaitUntil(DeadlineIn(kPatience), [&] {
+    run = RunProgram(Headless({ROSEPLOT_BINARY, "--png", fifo}));
+    return run.exit_code != 152;
+  });
+  if (!opened) ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));  // the reader's end
+  reader.join();
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_TRUE(read == file) << "the FIFO did not get the file's picture";
+}
+
+// Where a file cannot be replaced, the picture goes as it always went: a
+// file in a folder that takes no new file is written in place, and a file
+// that may not be written is refused (005), even where it could be replaced.
+// The runs are a user's other than root, whom no permission stops.
+TEST_F(CommandRunTest, PermissionsDecideAsForAFileWrittenInPlace) {
+  const bool root = ::geteuid() == 0;
+  constexpr uid_t kNobody = 65534;
+  const std::string closed = dir / "closed";
+  const std::string open = dir / "open";
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(closed.c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(open.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
+  WriteFile(closed + "/rose.png", "an earlier picture");
+  WriteFile(open + "/rose.png", "an earlier picture");
+  ASSERT_EQ(::chmod((closed + "/rose.png").c_str(), root ? 0666 : 0644), 0);
+  ASSERT_EQ(::chmod((open + "/rose.png").c_str(), root ? 0644 : 0444), 0);
+  if (!root) {
+    ASSERT_EQ(::chmod(closed.c_str(), 0555), 0);
+  }
+  auto run_as_user = [&](const std::string& png) {
+    const std::vector<std::string> command =
+        ProgramCommand(Headless({ROSEPLOT_BINARY, "--png", png}));
+    std::vector<char*> args;
+    for (const std::string& arg : command) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    return RunInChild([&] {
+      if (root &&
+          (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+        ::_exit(126);
+      }
+      ::execv(args[0], args.data());
+      ::_exit(127);
+    });
+  };
+  ChildResult in_place = run_as_user(closed + "/rose.png");
+  EXPECT_EQ(in_place.exit_code, 0) << in_place.output;
+  EXPECT_EQ(Difference(ReadPng(closed + "/rose.png"), readme_picture), "");
+  ChildResult refused = run_as_user(open + "/rose.png");
+  EXPECT_EQ(refused.exit_code, 5);
+  EXPECT_EQ(WithoutPlace(refused.output), StopMessage(5));
+  EXPECT_TRUE(FileContent(open + "/rose.png") == "an earlier picture");
+  EXPECT_EQ(FileNames(open), std::vector<std::string>{"rose.png"});
+  ::chmod(closed.c_str(), 0755);
+}
+
+// Two outputs that write to one file would mix their bytes in it: the
+// command line is refused, and nothing is opened, created or changed.
+TEST_F(CommandRunTest, TwoOutputsToOneFileAreABadCommandLine) {
+  WriteFile(dir / "old.hgl", "an earlier plot");
+  ASSERT_EQ(::link((dir / "old.hgl").c_str(), (dir / "hard.hgl").c_str()), 0);
+  ASSERT_EQ(::symlink("old.hgl", (dir / "link.png").c_str()), 0);
+  ASSERT_EQ(::symlink("new.hgl", (dir / "dangling.png").c_str()), 0);
+  const std::vector<std::string> files = FileNames(dir.Path());
+  struct Case {
+    const char* what;
+    std::string png;
+    std::string plot;
+    std::string message;
+  };
+  const std::string d = dir.Path();
+  const Case cases[] = {
+      {"one name, no file", d + "/same", d + "/same",
+       "--png '" + d + "/same' and --plot '" + d + "/same' are the same file"},
+      {"two names, no file", d + "/./same", d + "/same",
+       "--png '" + d + "/./same' and --plot '" + d + "/same' are the same file"},
+      {"two names of a file", d + "/hard.hgl", d + "/old.hgl",
+       "--png '" + d + "/hard.hgl' and --plot '" + d + "/old.hgl' are the same file"},
+      {"a link and its file", d + "/link.png", d + "/old.hgl",
+       "--png '" + d + "/link.png' and --plot '" + d + "/old.hgl' are the same file"},
+      {"a link and its file not there yet", d + "/dangling.png", d + "/new.hgl",
+       "--png '" + d + "/dangling.png' and --plot '" + d + "/new.hgl' are the same file"},
+      {"the standard output twice", "-", "-", "--png and --plot both write to the standard output"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChildResult run = RunProgram(Headless({ROSEPLOT_BINARY, "--png", c.png, "--plot", c.plot}));
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, "roseplot: " + c.message + "\nTry 'roseplot --help'.\n");
+    EXPECT_EQ(FileNames(dir.Path()), files);
+    EXPECT_TRUE(FileContent(dir / "old.hgl") == "an earlier plot");
+  }
+  // The null device keeps nothing: it takes both.
+  EXPECT_EQ(
+      RunProgram(Headless({ROSEPLOT_BINARY, "--png", "/dev/null", "--plot", "NUL"})).exit_code, 0);
 }
 
 // A bad command line ends the real program before anything is opened: no

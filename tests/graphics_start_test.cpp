@@ -5,7 +5,9 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "console/console.h"
+#include "console/key_queue.h"
+#include "console/keyboard.h"
+#include "console/reset_for_testing.h"
 #include "graphics/drivers/capture_driver.h"
 #include "graphics/drivers/recording_driver.h"
 #include "graphics/graph.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
+#include "console/reset_for_testing.h"
 #include "graphics/drivers/recording_driver.h"
 #include "graphics/graph.h"
 #include "plotter/plot_channel.h"

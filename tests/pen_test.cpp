@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "console/console.h"
 #include "graphics/drivers/recording_driver.h"
 #include "graphics/graph.h"
 #include "plotunit/drawing_state.h"

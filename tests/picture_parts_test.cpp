@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <sstream>
 
-#include "console/console.h"
 #include "graphics/drivers/recording_driver.h"
 #include "graphics/graph.h"
 #include "plotunit/axes.h"

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
+#include "console/reset_for_testing.h"
+#include "console/text.h"
 #include "plotter/hpgl.h"
 #include "plotunit/drawing_state.h"
 #include "system/system_calls.h"

@@ -13,6 +13,7 @@
 #include "graphics/drivers/window_driver.h"
 #include "tests/support/background_program.h"
 #include "tests/support/child_process.h"
+#include "tests/support/golden_file.h"
 #include "tests/support/program_texts.h"
 #include "tests/support/rgb_image.h"
 #include "tests/support/temp_dir.h"
@@ -105,11 +106,7 @@ TEST_F(PlotPictureTest, ThePlotFileIsTheReviewedStream) {
   ASSERT_GE(plot.size(), end.size());
   EXPECT_EQ(plot.substr(plot.size() - end.size()), end);
 
-  const std::string golden_path = ROSEPLOT_TEST_DATA "/rose_plot.hgl";
-  const std::string golden = FileContent(golden_path);
-  const std::string actual = ROSEPLOT_TEST_OUTPUT "/rose_plot-ACTUAL.hgl";
-  if (plot != golden) WriteFile(actual, plot);
-  EXPECT_TRUE(plot == golden) << "the plot differs from " << golden_path << "; it is in " << actual;
+  EXPECT_TRUE(MatchesGolden(Golden(ROSEPLOT_TEST_DATA "/rose_plot.hgl"), plot));
 }
 
 TEST_F(PlotPictureTest, EachUnitLeavesTheProgramAsOneWrite) {

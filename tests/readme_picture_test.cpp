@@ -1,13 +1,14 @@
 // The picture shown at the top of the README is the program's own: what
 // `roseplot --png` saves, with no display at all, must equal the committed
-// PNG pixel for pixel. When it does not, the new rendering is written into the build tree
-// as roseplot-ACTUAL.png to be looked at; the committed picture is replaced
-// by hand only after that look.
+// PNG pixel for pixel. When it does not, the new rendering is written into
+// the build tree as roseplot-ACTUAL.png to be looked at; the committed
+// picture is replaced by hand only after that look.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include "tests/support/child_process.h"
+#include "tests/support/golden_file.h"
 #include "tests/support/rgb_image.h"
 
 namespace rose {
@@ -15,18 +16,15 @@ namespace rose {
 namespace {
 
 TEST(ReadmePictureTest, CommittedPictureIsTheCaptureOfARun) {
-  const std::string committed = ROSEPLOT_SOURCE_DIR "/docs/roseplot.png";
-  const std::string actual = ROSEPLOT_TEST_OUTPUT "/roseplot-ACTUAL.png";
-  ::unlink(actual.c_str());
+  const GoldenFile committed = Golden(ROSEPLOT_SOURCE_DIR "/docs/roseplot.png");
   const std::string rendered = testing::TempDir() + "readme-" + std::to_string(::getpid()) + ".png";
   ChildResult capture = RunProgram({ROSEPLOT_BINARY, "--png", rendered});
   ASSERT_EQ(capture.exit_code, 0) << capture.output;
   const RgbImage picture = ReadPng(rendered);
   ::unlink(rendered.c_str());
   ASSERT_FALSE(picture.Empty());
-  const std::string difference = Difference(picture, ReadPng(committed));
-  if (!difference.empty()) WritePng(actual, picture);
-  EXPECT_EQ(difference, "") << "the rendering is in " << actual;
+  EXPECT_TRUE(GoldenOutcome(committed, Difference(picture, ReadPng(committed.path)),
+                            [&](const std::string& actual) { return WritePng(actual, picture); }));
 }
 
 }  // namespace

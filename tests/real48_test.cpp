@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "system/start.h"
-#include "tests/support/child_process.h"
+#include "tests/support/stop_message.h"
 
 namespace rose {
 
@@ -120,13 +119,7 @@ TEST(Real48Test, OutOfRangeValuesStopTheProgram) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ChildResult result = RunInChild([&] {
-      StartSystem();
-      RoundToReal48(c.value);
-    });
-    EXPECT_EQ(result.exit_code, c.code);
-    EXPECT_EQ(result.output.rfind("Runtime error " + std::to_string(c.code) + " at ", 0), 0u)
-        << result.output;
+    ExpectErrorStop([&] { RoundToReal48(c.value); }, c.code);
   }
 }
 

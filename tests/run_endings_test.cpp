@@ -1,8 +1,10 @@
 // Every way into and out of a run of the real program: the display lost
-// under it, job control on a real terminal, the terminal gone, keys typed
-// ahead of the wait in every form, the end of input at the name prompt, a
-// full disk, and drivers or desktops that cannot show the window.
+// under it or silent, job control on a real terminal, the terminal gone,
+// keys typed ahead of the wait in every form, a standard input that cannot
+// be read, the end of input at the name prompt, a full disk, and drivers or
+// desktops that cannot show the window.
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -20,6 +22,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <regex>
@@ -38,15 +41,43 @@
 #include "tests/support/terminal.h"
 #include "tests/support/tmux_shell.h"
 #include "tests/support/virtual_display.h"
+#include "tests/support/wait_until.h"
 
 namespace rose {
 
 namespace {
 
 using std::chrono::milliseconds;
+using std::chrono::seconds;
+using std::chrono::steady_clock;
 constexpr milliseconds kPatience(10000);
 // A process that waits without spinning uses less than this over 2 s.
 constexpr double kIdleCpuSeconds = 0.1;
+// A display that does not answer ends the run within this long.
+constexpr seconds kSilentDisplayEnd(5);
+
+// Whether the process sleeps in its wait: in poll, and without using the
+// processor for a while.
+bool WaitsIdle(pid_t pid) {
+  auto in_poll = [pid] {
+    std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
+    std::string where;
+    return std::getline(wchan, where) && where.find("poll") != std::string::npos;
+  };
+  return WaitUntil(DeadlineIn(kPatience), [&] {
+    if (!in_poll()) return false;
+    const double before = CpuSeconds(pid);
+    std::this_thread::sleep_for(milliseconds(200));
+    return in_poll() && CpuSeconds(pid) == before;
+  });
+}
+
+// Whether a terminal has the same settings as before.
+bool SameSettings(const termios& before, const termios& after) {
+  return before.c_iflag == after.c_iflag && before.c_oflag == after.c_oflag &&
+         before.c_cflag == after.c_cflag && before.c_lflag == after.c_lflag &&
+         std::equal(std::begin(before.c_cc), std::end(before.c_cc), std::begin(after.c_cc));
+}
 
 // The ends of the units of a plot, as offsets: a file that ends on a whole
 // unit ends at one of them.
@@ -190,12 +221,9 @@ TEST_F(DisplayLostTest, WhileDrawingThePlotSoFarIsWholeUnits) {
     unsigned long window = display->Screen().WaitForWindow(kDrawingTitle, kPatience);
     ASSERT_NE(window, 0u);
     int waiting = 0;
-    auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while ((::ioctl(reader, FIONREAD, &waiting) != 0 || waiting < 4000) &&
-           std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(milliseconds(10));
-    }
-    ASSERT_GE(waiting, 4000) << "the plot did not fill the FIFO";
+    ASSERT_TRUE(WaitUntil(DeadlineIn(kPatience), [&] {
+      return ::ioctl(reader, FIONREAD, &waiting) == 0 && waiting >= 4000;
+    })) << "the plot did not fill the FIFO";
     EXPECT_EQ(display->Screen().WaitForWindow(kWaitingTitle, milliseconds(0)), 0u)
         << "the picture was complete";
     Lose(c.loss, window);
@@ -215,6 +243,33 @@ TEST_F(DisplayLostTest, WhileDrawingThePlotSoFarIsWholeUnits) {
     EXPECT_TRUE(IsCooked(child.Settings()));
     EXPECT_TRUE(IsWholeUnitPrefix(plot));
   }
+}
+
+// A display that stops answering after the picture (its server stopped, as
+// a dead `ssh -X` forwarding is): the key on the terminal ends the run as
+// the display lost, within a few seconds, instead of a wait without end
+// for the window's library, and the terminal is as it was before the run.
+TEST_F(DisplayLostTest, ADisplayThatStopsAnsweringEndsTheRunAtTheKey) {
+  TmuxShell shell({DisplaySetting(), kLeakSuppressions});
+  ASSERT_TRUE(shell.Running()) << "tmux did not start";
+  const termios before = shell.Settings();
+  shell.Run(std::string("sh -c '\"$0\"; echo \"rc=$?\"' ") + ROSEPLOT_BINARY);
+  ASSERT_NE(WaitingWindow(), 0u);
+  const pid_t program = FindDescendant(shell.ShellPid(), ROSEPLOT_BINARY);
+  ASSERT_GT(program, 0);
+  // Stopped in the middle of a round trip the run would wait for good; in
+  // its wait, it has nothing to ask the display until the key.
+  ASSERT_TRUE(WaitsIdle(program));
+  display->Freeze();
+  const steady_clock::time_point typed = steady_clock::now();
+  shell.Type("q");
+  const bool ended = shell.WaitForScreen("rc=69", kPatience);
+  const auto took = steady_clock::now() - typed;
+  display->Thaw();
+  ASSERT_TRUE(ended) << shell.Screen();
+  EXPECT_LT(took, kSilentDisplayEnd);
+  EXPECT_NE(shell.Screen().find(kDisplayLostLine), std::string::npos) << shell.Screen();
+  EXPECT_TRUE(SameSettings(before, shell.Settings()));
 }
 
 // Job control on a real terminal: the program is a job of an interactive
@@ -240,12 +295,8 @@ class JobControlTest : public RunEndingTest {
 
   // Waits until the program has stopped (or, with stopped false, runs).
   bool WaitForState(bool stopped) {
-    auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while ((ProcessState(program) == 'T') != stopped) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(milliseconds(10));
-    }
-    return true;
+    return WaitUntil(DeadlineIn(kPatience),
+                     [&] { return (ProcessState(program) == 'T') == stopped; });
   }
 
   void Suspend() {
@@ -260,21 +311,20 @@ class JobControlTest : public RunEndingTest {
     // The run ends; its status reaches this process (the subreaper), unless
     // the shell, hung up itself, reaped its job first: then the process is
     // simply gone.
-    bool ended = false;
     bool reaped_here = false;
     ChildResult end;
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (!ended && std::chrono::steady_clock::now() < deadline) {
-      int status = 0;
-      if (::waitpid(program, &status, WNOHANG) == program) {
-        ended = reaped_here = true;
-        end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-      } else if (::kill(program, 0) != 0 && errno == ESRCH) {
-        ended = true;
-      } else {
-        std::this_thread::sleep_for(milliseconds(5));
-      }
-    }
+    const bool ended = WaitUntil(
+        DeadlineIn(kPatience),
+        [&] {
+          int status = 0;
+          if (::waitpid(program, &status, WNOHANG) == program) {
+            reaped_here = true;
+            end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+            return true;
+          }
+          return ::kill(program, 0) != 0 && errno == ESRCH;
+        },
+        milliseconds(5));
     ASSERT_TRUE(ended) << "state " << ProcessState(program) << ", CPU " << CpuSeconds(program)
                        << " s";
     // Hung up, or ended by what closed the terminal.
@@ -292,11 +342,7 @@ TEST_F(JobControlTest, CtrlZThenFgTakesTheTerminalAgainAndAKeyThereEndsTheRun) {
   Suspend();
   shell->Run("fg");
   ASSERT_TRUE(WaitForState(false));
-  auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (!TerminalIsRaw() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(milliseconds(10));
-  }
-  EXPECT_TRUE(TerminalIsRaw());
+  EXPECT_TRUE(WaitUntil(DeadlineIn(kPatience), [&] { return TerminalIsRaw(); }));
   shell->Type("q");
   EXPECT_TRUE(shell->WaitForScreen("rc=0", kPatience)) << shell->Screen();
 }
@@ -336,8 +382,10 @@ TEST_F(JobControlTest, TheTerminalClosedUnderABackgroundRunEndsIt) {
 
 // Keys typed ahead of the wait are discarded, whatever their form, and the
 // wait goes on, without spinning, until a key comes: here, from the window.
+// A standard input that cannot be read (nohup's, not open for reading; a
+// directory) brings no key, as one at its end.
 TEST_F(RunEndingTest, KeysTypedAheadAreDiscardedAndTheWaitTakesAFurtherKey) {
-  enum class Source { kTerminal, kPipe, kYes, kZero };
+  enum class Source { kTerminal, kPipe, kYes, kZero, kWriteOnly, kDirectory, kNohup };
   struct Case {
     const char* name;
     Source source;
@@ -351,12 +399,16 @@ TEST_F(RunEndingTest, KeysTypedAheadAreDiscardedAndTheWaitTakesAFurtherKey) {
       {"a key behind the file name", Source::kPipe, ROSEPLOT_PLOTFILE_BINARY, dir / "plot.hgl\nx"},
       {"yes", Source::kYes, ROSEPLOT_BINARY, ""},
       {"/dev/zero", Source::kZero, ROSEPLOT_BINARY, ""},
+      {"0>/dev/null, not open for reading", Source::kWriteOnly, ROSEPLOT_BINARY, ""},
+      {"< /, a directory", Source::kDirectory, ROSEPLOT_BINARY, ""},
+      {"nohup on a terminal", Source::kNohup, ROSEPLOT_BINARY, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<std::string> environment = {DisplaySetting(), kLeakSuppressions};
     std::unique_ptr<TerminalChild> on_terminal;
     std::unique_ptr<BackgroundProgram> on_input;
+    std::unique_ptr<TmuxShell> shell;
     pid_t yes = -1;
     int input = -1;
     switch (c.source) {
@@ -387,15 +439,30 @@ TEST_F(RunEndingTest, KeysTypedAheadAreDiscardedAndTheWaitTakesAFurtherKey) {
       case Source::kZero:
         input = ::open("/dev/zero", O_RDONLY);
         break;
+      case Source::kWriteOnly:
+        input = ::open("/dev/null", O_WRONLY);
+        break;
+      case Source::kDirectory:
+        input = ::open("/", O_RDONLY | O_DIRECTORY);
+        break;
+      case Source::kNohup:
+        // nohup's output file in a folder of the test's own.
+        shell = std::make_unique<TmuxShell>(environment);
+        ASSERT_TRUE(shell->Running()) << "tmux did not start";
+        shell->Run("cd '" + dir.Path() + "' && sh -c 'nohup \"$0\"; echo \"rc=$?\"' " + c.binary);
+        break;
     }
     if (input >= 0) {
       on_input = std::make_unique<BackgroundProgram>(std::vector<std::string>{c.binary},
                                                      environment, input);
       ::close(input);
     }
-    const pid_t program = on_terminal ? on_terminal->Pid() : on_input->Pid();
     unsigned long window = WaitingWindow();
     ASSERT_NE(window, 0u);
+    const pid_t program = on_terminal ? on_terminal->Pid()
+                          : on_input  ? on_input->Pid()
+                                      : FindDescendant(shell->ShellPid(), c.binary);
+    ASSERT_GT(program, 0);
     const double before = CpuSeconds(program);
     std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_LT(CpuSeconds(program) - before, kIdleCpuSeconds);
@@ -405,9 +472,11 @@ TEST_F(RunEndingTest, KeysTypedAheadAreDiscardedAndTheWaitTakesAFurtherKey) {
     if (on_terminal) {
       ASSERT_TRUE(on_terminal->WaitForExit(kPatience));
       EXPECT_EQ(on_terminal->ExitCode(), 0);
-    } else {
+    } else if (on_input) {
       ASSERT_TRUE(on_input->WaitForExit(kPatience));
       EXPECT_EQ(on_input->ExitCode(), 0);
+    } else {
+      EXPECT_TRUE(shell->WaitForScreen("rc=0", kPatience)) << shell->Screen();
     }
     if (yes > 0) {
       ::kill(yes, SIGKILL);
@@ -428,6 +497,32 @@ TEST_F(RunEndingTest, EndOfInputAtThePromptLeavesTheTerminalsKeys) {
   EXPECT_EQ(child.ExitCode(), 0);
   EXPECT_NE(child.Output().find(kStartSequence), std::string::npos);
   EXPECT_TRUE(IsCooked(child.Settings()));
+}
+
+// The name prompt must have a name: a standard input that cannot be read
+// stops the run there with the read's run-time error, as it always has.
+TEST_F(RunEndingTest, AStandardInputThatCannotBeReadStopsTheNamePrompt) {
+  struct Case {
+    const char* name;
+    const char* path;
+    int flags;
+    int code;
+  };
+  const Case cases[] = {
+      {"0>/dev/null, not open for reading", "/dev/null", O_WRONLY, kDeviceWriteFault},
+      {"< /, a directory", "/", O_RDONLY | O_DIRECTORY, kAccessDenied},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int input = ::open(c.path, c.flags);
+    ASSERT_GE(input, 0);
+    BackgroundProgram program({ROSEPLOT_PLOTFILE_BINARY}, {DisplaySetting(), kLeakSuppressions},
+                              input);
+    ::close(input);
+    ASSERT_TRUE(program.WaitForExit(kPatience));
+    EXPECT_EQ(program.ExitCode(), c.code);
+    EXPECT_EQ(WithoutPlace(program.Output()), kPlotFilePrompt + StopMessage(c.code));
+  }
 }
 
 // A disk that fills up under the plot: the run stops with 101, and the file
@@ -453,8 +548,23 @@ TEST_F(RunEndingTest, AFullDiskLeavesThePlotFileEndingOnAWholeUnit) {
 }
 
 // Where the window could never be seen, nor get a key, graphics do not
-// start: the graphics error, exit code 1, and no crash.
+// start: the graphics error, exit code 1, and no crash, within a few
+// seconds even where a display takes the connection and never answers.
 TEST(NoWindowTest, DriversAndDesktopsThatShowNothingAreGraphicsThatCannotStart) {
+  // An X display on 127.0.0.1 that takes every connection and never
+  // answers, as a dead `ssh -X` forwarding: display N is TCP port 6000 + N.
+  int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+  unsigned number = 100;
+  for (;; ++number) {
+    ASSERT_LT(number, 1000u) << "no free port for a display";
+    sockaddr_in tcp{};
+    tcp.sin_family = AF_INET;
+    tcp.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    tcp.sin_port = htons(static_cast<std::uint16_t>(6000 + number));
+    if (::bind(silent, reinterpret_cast<sockaddr*>(&tcp), sizeof tcp) == 0) break;
+  }
+  ASSERT_EQ(::listen(silent, 8), 0);
+  std::vector<int> held;
   TempDir runtime;
   // A Wayland socket that takes a connection and closes it at once.
   const std::string socket_path = runtime / "wayland-broken";
@@ -467,6 +577,9 @@ TEST(NoWindowTest, DriversAndDesktopsThatShowNothingAreGraphicsThatCannotStart) 
   std::thread closer([listener] {
     for (int client; (client = ::accept(listener, nullptr, nullptr)) >= 0;) ::close(client);
   });
+  std::thread holder([silent, &held] {
+    for (int client; (client = ::accept(silent, nullptr, nullptr)) >= 0;) held.push_back(client);
+  });
   struct Case {
     const char* name;
     std::vector<std::string> environment;
@@ -476,11 +589,15 @@ TEST(NoWindowTest, DriversAndDesktopsThatShowNothingAreGraphicsThatCannotStart) 
       {"the offscreen driver", {"SDL_VIDEODRIVER=offscreen"}},
       {"a Wayland socket that closes at once",
        {"DISPLAY", "XDG_RUNTIME_DIR=" + runtime.Path(), "WAYLAND_DISPLAY=wayland-broken"}},
+      {"an X display that never answers",
+       {"DISPLAY=127.0.0.1:" + std::to_string(number), "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const steady_clock::time_point start = steady_clock::now();
     BackgroundProgram program({ROSEPLOT_BINARY}, c.environment, Input::kEndOfFile);
     ASSERT_TRUE(program.WaitForExit(kPatience));
+    EXPECT_LT(steady_clock::now() - start, kSilentDisplayEnd);
     EXPECT_EQ(program.Signal(), 0);
     EXPECT_EQ(program.ExitCode(), 1);
     EXPECT_EQ(program.Output(), kGraphicsError);
@@ -488,6 +605,11 @@ TEST(NoWindowTest, DriversAndDesktopsThatShowNothingAreGraphicsThatCannotStart) 
   ::shutdown(listener, SHUT_RDWR);
   ::close(listener);
   closer.join();
+  ::shutdown(silent, SHUT_RDWR);
+  ::close(silent);
+  holder.join();
+  EXPECT_FALSE(held.empty()) << "the program never asked the silent display";
+  for (int client : held) ::close(client);
 }
 
 }  // namespace

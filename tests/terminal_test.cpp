@@ -5,15 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 
-#include "console/console.h"
+#include "console/keyboard.h"
+#include "console/text.h"
 #include "graphics/drivers/recording_driver.h"
 #include "graphics/graph.h"
 #include "numbers/extended.h"
 #include "system/start.h"
 #include "tests/support/child_process.h"
 #include "tests/support/opaque.h"
+#include "tests/support/stop_message.h"
 #include "tests/support/terminal.h"
 
 namespace rose {
@@ -70,14 +71,19 @@ TEST(KeyboardTest, KeysTypedOnTheTerminalArriveWithoutEcho) {
     StartGraphicsOnTerminal();
     if (!TerminalIsRaw()) ::_exit(9);
     Write("ready\n");
-    Write("keys " + ReadKeys(6) + "\n");
+    // Each code as it comes, so that the test can wait for a key to be taken.
+    Write("keys");
+    for (int i = 0; i < 6; ++i) Write(" " + ReadKeys(1));
+    Write("\n");
     CloseGraph();
   });
   ASSERT_TRUE(child.WaitForOutput("ready", kPatience)) << child.Output();
   child.Type("\x1b[A");
-  std::this_thread::sleep_for(milliseconds(100));
-  child.Type("\x1b");  // Esc alone: nothing follows it
-  std::this_thread::sleep_for(milliseconds(100));
+  ASSERT_TRUE(child.WaitForOutput("keys 0 72", kPatience)) << child.Output();
+  // Esc alone: nothing follows it until the console has taken it for the
+  // Esc key, however long the console takes to get to it.
+  child.Type("\x1b");
+  ASSERT_TRUE(child.WaitForOutput("keys 0 72 27", kPatience)) << child.Output();
   child.Type("\xc3\xa4\r\x7f");
   ASSERT_TRUE(child.WaitForExit(kPatience));
   EXPECT_EQ(child.ExitCode(), 0);
@@ -136,7 +142,7 @@ TEST(KeyboardTest, EveryWayOutGivesTheTerminalBackItsSettings) {
     EXPECT_EQ(child.Signal(), c.signal);
     EXPECT_TRUE(IsCooked(child.Settings()));
     if (c.way == Way::kErrorStop) {
-      EXPECT_NE(child.Output().find("Runtime error 200 at "), std::string::npos) << child.Output();
+      EXPECT_TRUE(TerminalShowsStopMessage(child.Output(), 200));
     }
   }
 }

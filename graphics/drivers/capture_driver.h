@@ -3,7 +3,7 @@
 // request.
 #pragma once
 
-#include "graphics/drivers/framebuffer_driver.h"
+#include "graphics/drivers/headless_driver.h"
 
 namespace rose {
 

@@ -4,7 +4,7 @@ namespace rose {
 
 void FramebufferDriver::Reset() {
   picture_.Clear();
-  color_ = 15;
+  color_ = kWhite;
   x_ = 0;
   y_ = 0;
 }

@@ -23,28 +23,14 @@ class FramebufferDriver : public GraphicsDriver {
  protected:
   // Called after every change of the picture.
   virtual void Drawn() {}
-  // The library's defaults, as graphics start: cleared, colour 15, at (0, 0).
+  // The library's defaults, as graphics start: cleared, white (colour 15), at (0, 0).
   void Reset();
 
  private:
   Framebuffer picture_;
-  Byte color_ = 15;
+  Byte color_ = kWhite;
   Int16 x_ = 0;
   Int16 y_ = 0;
-};
-
-// A driver that draws into its framebuffer and shows nothing on its own: it
-// always opens, takes no keys, and what becomes of the picture is for the
-// one who runs it (saved as a PNG, painted into a web page's canvas).
-class HeadlessDriver : public FramebufferDriver {
- public:
-  bool Detect() override { return true; }
-  bool Open() override {
-    Reset();
-    return true;
-  }
-  void Close() override {}
-  bool HasKeyboard() const override { return false; }
 };
 
 }  // namespace rose

@@ -4,7 +4,7 @@
 // picture stays on the page until the next run.
 #pragma once
 
-#include "graphics/drivers/framebuffer_driver.h"
+#include "graphics/drivers/headless_driver.h"
 
 namespace rose {
 

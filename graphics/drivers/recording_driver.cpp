@@ -1,6 +1,6 @@
 #include "graphics/drivers/recording_driver.h"
 
-#include "console/console.h"
+#include "console/key_queue.h"
 
 namespace rose {
 

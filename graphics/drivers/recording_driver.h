@@ -1,6 +1,8 @@
 // The recording driver: draws nothing and keeps the list of calls made, one
-// line per call, for example "Line(495, 237, 495, 237)". Its mode size is
-// chosen when it is made, and keys can be scripted to arrive while the program waits.
+// line per call, for example "Line(495, 237, 495, 237)", in any order and
+// unchecked (a second Open or Close is listed again). Its mode size is
+// chosen when it is made, and keys can be scripted to arrive while the
+// program waits, open or not.
 #pragma once
 
 #include <deque>

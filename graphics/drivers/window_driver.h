@@ -1,6 +1,6 @@
 // The window driver: the screen is an SDL2 window showing the framebuffer.
-// This is the only header that names the window library's driver; SDL's own
-// headers are included by sdl_driver.cpp alone.
+// This is the only header outside graphics/sdl/ that names the window
+// library's driver; SDL's own headers are included in graphics/sdl/ alone.
 //
 // The window is 640 x 480 and may be enlarged: the picture is then shown at
 // the largest whole multiple of its size that fits, centred on black. While
@@ -11,20 +11,12 @@
 // picture is still being drawn, it interrupts the run (see RequestClose).
 #pragma once
 
-#include <cstdint>
-
-#include "console/key_codes.h"
 #include "graphics/graph.h"
 
 namespace rose {
 
 // The program's one window driver.
 GraphicsDriver& WindowDriver();
-
-// The PC codes of a key pressed in the window, from SDL's key code and
-// modifier state (SDL_Keycode, SDL_Keymod). Keys that type a character give
-// none here: their character comes as text. Modifier keys alone give none.
-KeyCodes WindowKeyCodes(std::int32_t sdl_keycode, std::uint16_t sdl_modifiers);
 
 // The window's title while it draws and while it waits for a key.
 inline constexpr char kDrawingTitle[] = "roseplot";

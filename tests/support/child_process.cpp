@@ -10,8 +10,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <thread>
 #include <vector>
+
+#include "tests/support/wait_until.h"
 
 namespace rose {
 
@@ -151,18 +152,17 @@ double CpuSeconds(pid_t pid) {
 
 bool WaitForChild(pid_t pid, std::chrono::milliseconds timeout, ChildResult& result,
                   const std::function<void()>& meanwhile) {
-  const auto start = std::chrono::steady_clock::now();
-  for (;;) {
-    if (meanwhile) meanwhile();
-    int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == pid) {
-      result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-      return true;
-    }
-    if (std::chrono::steady_clock::now() - start > timeout) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  return WaitUntil(
+      DeadlineIn(timeout),
+      [&] {
+        if (meanwhile) meanwhile();
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) != pid) return false;
+        result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        return true;
+      },
+      std::chrono::milliseconds(5));
 }
 
 }  // namespace rose

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/console.h"
+#include "console/reset_for_testing.h"
 #include "graphics/drivers/recording_driver.h"
 #include "graphics/graph.h"
 #include "plotunit/drawing_state.h"

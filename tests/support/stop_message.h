@@ -27,6 +27,16 @@ inline std::string WithoutPlace(const std::string& output) {
   return std::regex_replace(output, place, "$1XXXX:XXXX");
 }
 
+// output, what a terminal has shown of a run, holds the run-time error stop
+// of that code, with its place in the stop's format. The terminal sends
+// each LF as CR LF: the stop's line ends in CR CR LF there.
+inline testing::AssertionResult TerminalShowsStopMessage(const std::string& output, int code) {
+  std::string message = StopMessage(code);
+  message.insert(message.size() - 1, "\r");
+  if (WithoutPlace(output).find(message) != std::string::npos) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "no stop message " << code << " in: " << output;
+}
+
 // Runs body in a child process with the system started; it must end with
 // the run-time error stop of that code.
 inline void ExpectErrorStop(const std::function<void()>& body, int code) {

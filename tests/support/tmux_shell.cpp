@@ -6,9 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "tests/support/child_process.h"
+#include "tests/support/wait_until.h"
 
 namespace rose {
 
@@ -58,12 +58,9 @@ void TmuxShell::Run(std::string_view command_line) {
 std::string TmuxShell::Screen() { return Tmux({"capture-pane", "-p"}); }
 
 bool TmuxShell::WaitForScreen(std::string_view text, std::chrono::milliseconds timeout) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (Screen().find(text) == std::string::npos) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
+  return WaitUntil(
+      DeadlineIn(timeout), [&] { return Screen().find(text) != std::string::npos; },
+      std::chrono::milliseconds(20));
 }
 
 termios TmuxShell::Settings() {

@@ -19,12 +19,25 @@ VirtualDisplay::VirtualDisplay() {
 VirtualDisplay::~VirtualDisplay() { Kill(SIGTERM); }
 
 void VirtualDisplay::Kill(int signal_number) {
+  Thaw();  // the screen's connection says goodbye to it
   screen_.reset();
   if (server_ > 0) {
     ::kill(server_, signal_number);
     ::waitpid(server_, nullptr, 0);
   }
   server_ = -1;
+}
+
+void VirtualDisplay::Freeze() {
+  if (server_ <= 0 || frozen_ || ::kill(server_, SIGSTOP) != 0) return;
+  frozen_ = true;
+  int status = 0;
+  ::waitpid(server_, &status, WUNTRACED);  // until it has stopped
+}
+
+void VirtualDisplay::Thaw() {
+  if (frozen_) ::kill(server_, SIGCONT);
+  frozen_ = false;
 }
 
 }  // namespace rose

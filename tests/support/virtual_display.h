@@ -27,9 +27,15 @@ class VirtualDisplay {
   // Ends the server with the signal (SIGTERM: it ends, SIGKILL: it
   // crashes) and waits for it.
   void Kill(int signal_number);
+  // Stops the server (SIGSTOP) and lets it go on (SIGCONT): stopped, it
+  // keeps every connection and answers nothing, a new one neither. Nothing
+  // may ask it meanwhile, Screen() included. Ending it lets it go on first.
+  void Freeze();
+  void Thaw();
 
  private:
   pid_t server_ = -1;
+  bool frozen_ = false;
   std::string name_;
   std::unique_ptr<X11Screen> screen_;
 };

@@ -4,7 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <thread>
+#include "tests/support/wait_until.h"
 
 namespace rose {
 
@@ -96,12 +96,12 @@ X11Screen::~X11Screen() {
 
 unsigned long X11Screen::WaitForWindow(std::string_view title, std::chrono::milliseconds timeout) {
   if (display_ == nullptr) return 0;
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    Window window = FindTitled(display_, DefaultRootWindow(display_), title);
-    if (window != 0 || std::chrono::steady_clock::now() > deadline) return window;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  Window window = 0;
+  WaitUntil(DeadlineIn(timeout), [&] {
+    window = FindTitled(display_, DefaultRootWindow(display_), title);
+    return window != 0;
+  });
+  return window;
 }
 
 bool X11Screen::IsShown(unsigned long window) {

@@ -1,0 +1,38 @@
+// The files the program writes its outputs to: the file that a name reaches,
+// whether two names reach one file, and a file that is replaced whole.
+#pragma once
+
+#include <string>
+
+namespace rose {
+
+// The name of the file that writing to path reaches: path itself, or, when
+// path is a symbolic link, where the link leads (followed link after link),
+// also when no file is there yet.
+std::string FinalName(const std::string& path);
+
+// Whether writing to a and to b reaches one file: the same name, two names
+// of one existing file (its device and inode, symbolic links followed), or
+// two names of one file not there yet (the same name in the same folder).
+// nullptr is the standard output. The null device takes any number of
+// outputs and is never a file they share.
+bool NameSameFile(const char* a, const char* b);
+
+// A file replaced whole: its new content goes into a temporary file in the
+// same folder, named ".<name>.roseplot-XXXXXX", which is renamed over it
+// once the content is complete. Until then the file keeps what it had, and
+// should the program end before (a run-time error, a signal that ends it),
+// the temporary file is removed; only SIGKILL leaves it behind. A file that
+// is there keeps its permissions (and its owner and group where the
+// program may give them); a new file gets those of any new file
+// (0666 without the bits of the umask). One replacement at a time.
+//
+// OpenReplacement opens the temporary file for the file at target (which
+// need not exist yet) and gives its fd, or -errno: a folder that takes no
+// new file gives -EACCES or -EPERM.
+int OpenReplacement(const char* target);
+// Closes fd, the temporary file's, and renames the file over its target.
+// Gives 0, or the errno of the failure, the temporary file then removed.
+int CommitReplacement(int fd);
+
+}  // namespace rose
