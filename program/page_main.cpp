@@ -15,13 +15,17 @@
 #include <emscripten.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "graphics/drivers/page_driver.h"
 #include "graphics/framebuffer.h"
 #include "graphics/graph.h"
+#include "plotunit/drawing_state.h"
 #include "program/command_line.h"
+#include "program/legend_format.h"
 #include "program/rose_program.h"
 #include "system/run_end.h"
 #include "system/start.h"
@@ -43,6 +47,7 @@ constexpr char kPagePlotName[] = "CON";
 
 PageDriver page_driver;
 std::string message;
+std::string legend_numbers;
 
 // The write of every byte the program sends out: the plot channel's units
 // to the page, one write one unit, everything else as it is.
@@ -68,6 +73,19 @@ ParsedCommandLine ReadSettings(const char* cm_per_unit, const char* xmin, const 
   ParsedCommandLine parsed = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
   if (zero_cm && parsed.error.empty()) parsed.options.cm_per_unit = {true, zero};
   return parsed;
+}
+
+// The numbers of the legend's last two lines as the picture shows them,
+// without the spaces in front: XMin, XMax, YMin, YMax and the centimetres
+// per unit, one a line.
+std::string LegendNumbers() {
+  std::string text;
+  for (const Extended value : {State.XMin, State.XMax, State.YMin, State.YMax, State.CmPerUnit}) {
+    std::string_view number = FormatLegendNumber(value);
+    number.remove_prefix(std::min(number.find_first_not_of(' '), number.size()));
+    text.append(number).push_back('\n');
+  }
+  return text;
 }
 
 // The form's settings over the built-in ones. The channel is bound to the
@@ -100,11 +118,15 @@ EMSCRIPTEN_KEEPALIVE int rose_page_draw(const char* cm_per_unit, const char* xmi
   sys::SetWrite(PageWrite);
   SelectGraphicsDriver(&page_driver);
   RunRosePlot(PageSettingsOf(parsed.options));
+  legend_numbers = LegendNumbers();
   return 0;
 }
 
 // The message of the last refused settings, as the command line words it.
 EMSCRIPTEN_KEEPALIVE const char* rose_page_message() { return rose::message.c_str(); }
+
+// The numbers of the drawn picture's legend (LegendNumbers).
+EMSCRIPTEN_KEEPALIVE const char* rose_page_legend_numbers() { return rose::legend_numbers.c_str(); }
 
 // The picture: 640 x 480 colour numbers, row by row from the top.
 EMSCRIPTEN_KEEPALIVE const rose::Byte* rose_page_picture() {

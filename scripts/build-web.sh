@@ -1,13 +1,26 @@
 #!/usr/bin/env bash
 # Builds the page: the program's core as WebAssembly with Debian's
-# emscripten (installed when missing), the page's HTML and script beside it,
-# in build/web/page; and the core's tests, run by Node.js. Options after the
-# script's name go to CMake's configuration (-DROSEPLOT_WERROR=ON, say).
+# emscripten, the page's HTML and scripts beside it, in BUILD_DIR/page
+# (build/web/page unless --build-dir is given); and the core's tests, run
+# by Node.js. What the build needs is installed when missing, unless
+# --no-install is given. Options after these go to CMake's configuration
+# (-DROSEPLOT_WERROR=ON, say).
+#
+#   scripts/build-web.sh [--build-dir BUILD_DIR] [--no-install] [CMAKE_OPTION]...
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh --web
+build_dir=build/web
+install=yes
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --build-dir) build_dir="$2"; shift 2 ;;
+    --no-install) install=no; shift ;;
+    *) break ;;
+  esac
+done
+[ "$install" = yes ] && scripts/install-deps.sh --web
 # Debian's emscripten finds its JavaScript parser among Debian's Node.js
 # modules, also under a Node.js of another origin.
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
-emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-cmake --build build/web -j "$(nproc)"
+emcmake cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+cmake --build "$build_dir" -j "$(nproc)"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing need,
-# when any of them is missing. Uses sudo when not run as root. With --web
-# the page's part alone is looked at: emscripten, npm and Chromium; with
-# --run everything but that part (what ./run.sh needs to build and run the
-# program); without an option everything (what ./test.sh needs).
+# when any of them is missing, and the page test's npm modules. Uses sudo
+# when not run as root. With --web the page's part alone is looked at:
+# emscripten, npm, Chromium and the test's modules; with --run everything
+# but that part (what ./run.sh needs to build and run the program); without
+# an option everything (what ./test.sh needs).
 set -euo pipefail
 
 packages=(
@@ -34,11 +35,23 @@ if [ "${1:-}" != "--run" ]; then
   [ -n "${ROSEPLOT_CHROMIUM:-}" ] || command -v chromium >/dev/null ||
     command -v google-chrome >/dev/null || missing+=(chromium)
 fi
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The page's browser test drives Chromium with puppeteer-core: its modules
+# as web/test's lock file has them, installed when missing or older than
+# the lock file (the test itself installs nothing).
+if [ "${1:-}" != "--run" ]; then
+  modules="$(dirname "$0")/../web/test"
+  if [ ! -f "$modules/node_modules/.package-lock.json" ] ||
+     [ "$modules/package-lock.json" -nt "$modules/node_modules/.package-lock.json" ]; then
+    echo "Installing the page test's modules (npm ci in web/test)"
+    (cd "$modules" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+  fi
+fi

@@ -1,13 +1,32 @@
 #!/usr/bin/env bash
 # The page's tests: the core's unit tests in WebAssembly under Node.js, and
 # the page in headless Chromium against the native program given as the
-# argument (build/release/program/roseplot when none is). Exit code 77, the
-# tests skipped, when emscripten, Node.js's npm or Chromium is missing.
+# first argument (build/release/program/roseplot when none is).
+#
+#   scripts/test-web.sh [NATIVE_ROSEPLOT [BUILD_DIR]]
+#
+# The page is built in BUILD_DIR, by default the folder "web" of the build
+# tree that holds the native program. Nothing is installed here: exit code
+# 77, the tests skipped, when emscripten, Node.js, Chromium or the browser
+# test's modules are missing (scripts/install-deps.sh --web installs them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 native="$(realpath "${1:-build/release/program/roseplot}")"
 skip=77
-for tool in em++ node npm; do
+if [ ! -x "$native" ]; then
+  echo "No native program at $native: build it first" >&2
+  exit 1
+fi
+if [ -n "${2:-}" ]; then
+  build_dir="$2"
+else
+  tree="$(dirname "$native")"
+  while [ "$tree" != / ] && [ ! -f "$tree/CMakeCache.txt" ]; do tree="$(dirname "$tree")"; done
+  [ "$tree" = / ] && tree=build
+  build_dir="$tree/web"
+fi
+
+for tool in emcmake em++ node python3; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIPPED: $tool is not installed (scripts/install-deps.sh --web installs it)"
     exit $skip
@@ -23,9 +42,13 @@ if [ -z "$chromium" ]; then
   exit $skip
 fi
 export ROSEPLOT_CHROMIUM="$chromium"
+if ! (cd web/test && node -e "require.resolve('puppeteer-core')" 2>/dev/null); then
+  echo "SKIPPED: the browser test's modules are not installed in web/test/node_modules" \
+       "(scripts/install-deps.sh --web installs them: npm ci in web/test)"
+  exit $skip
+fi
 
-scripts/build-web.sh -DROSEPLOT_WERROR="${ROSEPLOT_WERROR:-OFF}"
-ctest --test-dir build/web --output-on-failure
-# The test harness's own modules, as the lock file has them.
-(cd web/test && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
-node web/test/page_test.mjs build/web/page "$native" .
+scripts/build-web.sh --build-dir "$build_dir" --no-install \
+  -DROSEPLOT_WERROR="${ROSEPLOT_WERROR:-OFF}"
+ctest --test-dir "$build_dir" --output-on-failure
+node web/test/page_test.mjs "$build_dir/page" "$native" .

@@ -1,106 +1,130 @@
-// roseplot's page. The same script runs twice: on the page, where it
-// reads the form, shows the picture and offers the plot and the PNG, and
-// as the page's worker, which runs the program (roseplot_core.wasm), every
-// drawing in an instance of its own. The page itself never waits for the
-// program: a long drawing leaves it free, and Stop ends the worker.
+// roseplot's page: reads the form, has the worker (worker.js) run the
+// program, shows the picture, its messages and its states, and offers the
+// plot and the PNG. The page never waits for the program: a long drawing
+// leaves it free, and Stop (or Esc) ends the worker.
 'use strict';
 
-if (typeof document === 'undefined') {
-  // The worker.
-  importScripts('roseplot_core.js');
-  // The compiled module comes from the page, which starts compiling it
-  // while the worker starts.
-  let moduleArrived;
-  const compiled = new Promise((resolve) => {
-    moduleArrived = resolve;
-  });
+(() => {
+  const files = self.roseplotFiles;
+  const byId = (id) => document.getElementById(id);
+  const layout = document.querySelector('main');
+  const stage = byId('stage');
+  const canvas = byId('screen');
+  const form = byId('settings');
+  const messageBox = byId('message');
+  const statusLine = byId('status');
+  const drawButton = byId('draw');
+  const stopButton = byId('stop');
+  const saveButton = byId('save-png');
+  const plotLink = byId('plot-download');
+  const fields = form.elements;
+  const textFields = ['cm-per-unit', 'xmin', 'ymin'];
+  const labelOf = (name) => document.querySelector(`label[for="${name}"]`).textContent.trim();
+  const canvasName = canvas.getAttribute('aria-label');
 
-  // Draws with the settings and says how it ended.
-  const run = async (settings) => {
-    const module = await compiled;
-    const lines = [];
-    const units = [];
-    const core = await createRosePlot({
-      instantiateWasm(imports, receive) {
-        WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module));
-        return {};
-      },
-      print: (line) => lines.push(line),
-      printErr: (line) => lines.push(line),
-      onPlotUnit: (unit) => units.push(unit),
-    });
-    let status;
-    const started = performance.now();
-    try {
-      status = core.ccall('rose_page_draw', 'number',
-                          ['string', 'string', 'string', 'number', 'number'],
-                          [settings.cmPerUnit, settings.xmin, settings.ymin,
-                           settings.plot ? 1 : 0, settings.portrait ? 1 : 0]);
-    } catch (e) {
-      if (!e || e.name !== 'ExitStatus') throw e;
-      // The program has ended the run: a run-time error, its message on the
-      // standard error.
-      const message = lines.map((line) => line.replace(/\r$/, '')).join('\n');
-      return [{kind: 'error', status: e.status, message}];
+  // What a run-time error means, in a line below the program's message.
+  const meaningOf = (status, settings) => {
+    switch (status) {
+      case 200:
+        return Number(settings.cmPerUnit) === 0 ?
+                   'Division by zero: centimetres per unit 0 makes the world window empty.' :
+                   'Division by zero.';
+      case 205:
+        return 'Floating-point overflow: a setting is too large for the picture.';
+      case 207:
+        return 'Invalid floating-point operation: with these settings a coordinate of the ' +
+               'picture does not fit a 32-bit integer.';
+      default:
+        return 'The program ended with this run-time error.';
     }
-    if (status !== 0) {
-      return [{kind: 'refused', message: core.UTF8ToString(core._rose_page_message())}];
-    }
-    const width = core._rose_page_width();
-    const height = core._rose_page_height();
-    const picture = core.HEAPU8.slice(core._rose_page_picture(),
-                                      core._rose_page_picture() + width * height);
-    const palette = core.HEAPU8.slice(core._rose_page_palette(),
-                                      core._rose_page_palette() + 16 * 3);
-    const runMs = performance.now() - started;
-    return [{kind: 'picture', width, height, picture, palette, plot: settings.plot ? units : null,
-             runMs},
-            [picture.buffer]];
   };
 
-  self.onmessage = async ({data: settings}) => {
-    if (settings instanceof WebAssembly.Module) {
-      moduleArrived(settings);
-      return;
-    }
-    let reply;
-    try {
-      reply = await run(settings);
-    } catch (e) {
-      reply = [{kind: 'failed', message: `The program could not run: ${e && e.message || e}`}];
-    }
-    self.postMessage(...reply);
-  };
-} else {
-  // The page.
-  const script = document.currentScript.src;
-  const core = WebAssembly.compileStreaming(fetch(new URL('roseplot_core.wasm', script)));
-  const canvas = document.getElementById('screen');
-  const form = document.getElementById('settings');
-  const messageBox = document.getElementById('message');
-  const stopButton = document.getElementById('stop');
-  const plotLink = document.getElementById('plot-download');
-  let worker = null;
+  let worker = null;  // null: none yet, or ended
+  let workerHasModule = false;
+  let core = null;  // the compiled core, a promise; null: not yet, or it failed
+  let coreNotice = '';
+  let current = null;  // the drawing asked for last: {id, settings, asked}
+  let lastId = 0;
   let drawing = false;
+  let drawnKey = null;  // the settings of the picture shown, while it is current
   let plotUrl = null;
+  let statusTimer = 0;
+  let redrawTimer = 0;
 
   const setState = (state) => {
     document.body.dataset.state = state;
+    saveButton.disabled = state !== 'drawn';
   };
 
-  // The largest whole multiple of the picture's size, in the screen's own
-  // pixels, that fits the window's width; never less than the picture.
+  // The picture at the largest whole multiple of its size in the screen's
+  // own pixels that leaves room for the Draw button in the window: beside
+  // the settings or above them, whichever allows more. Each pixel of the
+  // canvas is then a square of whole device pixels. The size depends on the
+  // window alone (the scrollbar's room is always kept), not on what is
+  // drawn or shown.
+  let fitted = '';
+  const applyLayout = (scale, arrangement, room) => {
+    const ratio = window.devicePixelRatio || 1;
+    const shown = scale / ratio;  // CSS pixels for a pixel of the canvas
+    // The picture's room, in the layout's 64ths of a pixel, no less than
+    // the picture.
+    const width = Math.ceil(canvas.width * shown * 64) / 64;
+    const height = Math.ceil(canvas.height * shown * 64) / 64;
+    layout.className = arrangement;
+    canvas.style.transform = `scale(${shown})`;
+    stage.style.width = `${width}px`;
+    stage.style.height = `${height}px`;
+    // Above the settings, the picture in the middle, from a whole pixel.
+    stage.style.marginLeft =
+        arrangement === 'stacked' ? `${Math.max(0, Math.floor((room.width - width) / 2))}px` : '0';
+  };
+  const fitsWindow = (room) => {
+    const view = document.documentElement;
+    const picture = stage.getBoundingClientRect();
+    const button = drawButton.getBoundingClientRect();
+    const top = window.scrollY;
+    const left = window.scrollX;
+    return view.scrollWidth <= room.width && picture.right + left <= room.width + 0.01 &&
+           picture.bottom + top <= room.height + 0.01 && button.right + left <= room.width &&
+           button.bottom + top <= room.height;
+  };
   const fitCanvas = () => {
     const ratio = window.devicePixelRatio || 1;
-    const room = document.documentElement.clientWidth * ratio;
-    const scale = Math.max(1, Math.floor(room / canvas.width));
-    canvas.style.width = `${(canvas.width * scale) / ratio}px`;
-    canvas.style.height = `${(canvas.height * scale) / ratio}px`;
+    const room = {width: document.documentElement.clientWidth, height: window.innerHeight};
+    const key = `${room.width}x${room.height}@${ratio}`;
+    if (key === fitted) return;
+    fitted = key;
+    const largest = Math.max(1, Math.floor((room.width * ratio) / canvas.width));
+    for (let scale = largest; scale >= 1; --scale) {
+      for (const arrangement of ['side', 'stacked']) {
+        applyLayout(scale, arrangement, room);
+        if (fitsWindow(room)) return;
+      }
+    }
+    // A narrow window: the picture as small as it gets, the settings below.
+    applyLayout(1, 'stacked', room);
   };
 
   const showMessage = (text) => {
     messageBox.textContent = text;
     messageBox.hidden = text === '';
+  };
+
+  const showStatus = (text) => {
+    clearTimeout(statusTimer);
+    statusLine.textContent = text;
+  };
+
+  const markInvalid = (name) => {
+    for (const field of textFields) {
+      if (field === name) {
+        fields[field].setAttribute('aria-invalid', 'true');
+        fields[field].setAttribute('aria-errormessage', 'message');
+      } else {
+        fields[field].removeAttribute('aria-invalid');
+        fields[field].removeAttribute('aria-errormessage');
+      }
+    }
   };
 
   const clearPlot = () => {
@@ -110,40 +134,86 @@ if (typeof document === 'undefined') {
     plotLink.removeAttribute('href');
   };
 
-  // Nothing drawn: the canvas is emptied and hidden behind the message.
-  const showNoPicture = (text, state) => {
-    canvas.getContext('2d').clearRect(0, 0, canvas.width, canvas.height);
-    canvas.hidden = true;
-    showMessage(text);
-    setState(state);
+  // Moves the focus off a button that has just been disabled.
+  const keepFocus = () => {
+    if (document.activeElement === stopButton || document.activeElement === saveButton) {
+      drawButton.focus();
+    }
   };
 
-  const paint = ({width, height, picture, palette}) => {
-    canvas.width = width;
-    canvas.height = height;
-    const context = canvas.getContext('2d');
-    const image = context.createImageData(width, height);
-    const rgba = image.data;
-    for (let i = 0; i < picture.length; ++i) {
-      const colour = picture[i] * 3;
-      rgba[i * 4] = palette[colour];
-      rgba[i * 4 + 1] = palette[colour + 1];
-      rgba[i * 4 + 2] = palette[colour + 2];
-      rgba[i * 4 + 3] = 255;
+  // The picture through one image and a palette of whole pixels.
+  const image = new ImageData(canvas.width, canvas.height);
+  const pixels = new Uint32Array(image.data.buffer);
+  const colours = new Uint32Array(16);
+  const littleEndian = new Uint8Array(new Uint32Array([1]).buffer)[0] === 1;
+  const context = canvas.getContext('2d');
+  const paint = ({picture, palette, legend}) => {
+    for (let i = 0; i < 16; ++i) {
+      const [r, g, b] = palette.subarray(i * 3, i * 3 + 3);
+      colours[i] = littleEndian ? ((255 << 24) | (b << 16) | (g << 8) | r) >>> 0 :
+                                  ((r << 24) | (g << 16) | (b << 8) | 255) >>> 0;
+    }
+    // Most of the picture is the background: four pixels of colour 0 at a
+    // time are left as the fill has made them.
+    pixels.fill(colours[0]);
+    const quads = new Uint32Array(picture.buffer, picture.byteOffset, picture.length >> 2);
+    for (let q = 0; q < quads.length; ++q) {
+      if (quads[q] === 0) continue;
+      const i = q << 2;
+      pixels[i] = colours[picture[i]];
+      pixels[i + 1] = colours[picture[i + 1]];
+      pixels[i + 2] = colours[picture[i + 2]];
+      pixels[i + 3] = colours[picture[i + 3]];
     }
     context.putImageData(image, 0, 0);
+    const [xMin, xMax, yMin, yMax, cmPerUnit] = legend;
+    canvas.setAttribute('aria-label',
+                        `${canvasName}; world bounds: X from ${xMin} to ${xMax}, Y from ${
+                            yMin} to ${yMax}; 1 unit is ${cmPerUnit} cm`);
     canvas.hidden = false;
-    fitCanvas();
     if (performance.getEntriesByName('roseplot-painted').length === 0) {
       performance.mark('roseplot-painted');
     }
   };
 
-  const finished = (reply) => {
+  // Nothing to show: the canvas emptied and hidden, the message in its place.
+  const showNoPicture = (text, state) => {
+    context.clearRect(0, 0, canvas.width, canvas.height);
+    canvas.hidden = true;
+    drawnKey = null;
+    clearPlot();
+    showMessage(text);
+    setState(state);
+  };
+
+  const endDrawing = () => {
     drawing = false;
     stopButton.disabled = true;
-    if (reply.kind === 'picture') {
+    showStatus(coreNotice);
+    keepFocus();
+  };
+
+  const endWorker = () => {
+    if (worker !== null) worker.terminate();
+    worker = null;
+    workerHasModule = false;
+  };
+
+  // The page cannot go on with this drawing: the worker is ended, and the
+  // next drawing starts everything anew.
+  const fail = (text) => {
+    endWorker();
+    endDrawing();
+    showNoPicture(text, 'failed');
+  };
+
+  const finished = (reply) => {
+    const {settings, asked} = current;
+    endDrawing();
+    if (reply.type === 'picture') {
       paint(reply);
+      drawnKey = JSON.stringify(settings);
+      markInvalid(null);
       showMessage('');
       if (reply.plot !== null) {
         plotUrl = URL.createObjectURL(new Blob(reply.plot, {type: 'application/octet-stream'}));
@@ -153,56 +223,163 @@ if (typeof document === 'undefined') {
       // How long the program ran, for the page's benchmark.
       document.body.dataset.runMs = reply.runMs.toFixed(1);
       setState('drawn');
+    } else if (reply.type === 'refused') {
+      // The command line's words, with the field's label for the option.
+      const [, option, rest] = reply.message.match(/^--([a-z-]+): (.*)$/s) || [];
+      const name = textFields.includes(option) ? option : null;
+      drawnKey = null;
+      clearPlot();
+      showMessage(name === null ? reply.message : `${labelOf(name)}: ${rest}`);
+      markInvalid(name);
+      setState('refused');
+      if (asked && name !== null) fields[name].focus();
     } else {
-      showNoPicture(reply.message, reply.kind);
+      // A run-time error: the program's message and what it means.
+      const name = reply.status === 200 ? 'cm-per-unit' : null;
+      showNoPicture(`${reply.message}\n${meaningOf(reply.status, settings)}`, 'error');
+      markInvalid(name);
+      if (name !== null) fields[name].focus();
     }
   };
 
+  // The compiled core: compiled as it arrives, or, from a server that
+  // does not name it application/wasm, from its bytes. A failure is said
+  // on the page, and the next drawing fetches it again.
+  const loadCore = async () => {
+    const name = 'roseplot_core.wasm';
+    let response;
+    try {
+      const early = files.wasmResponse;
+      files.wasmResponse = null;
+      response = await (early || fetch(files.wasm, {cache: 'reload'}));
+    } catch (e) {
+      throw new Error(`The program (${name}) could not be loaded: ${e.message}. ` +
+                      'Is the server still running? Draw tries again.');
+    }
+    if (!response.ok) {
+      throw new Error(`The program (${name}) could not be loaded: the server answered ${
+          response.status} ${response.statusText}. Draw tries again.`);
+    }
+    const type = (response.headers.get('Content-Type') || '').split(';')[0].trim();
+    try {
+      if (type === 'application/wasm') return await WebAssembly.compileStreaming(response);
+      coreNotice = `The server sent ${name} as ${type || 'no type'}, not application/wasm: ` +
+                   'the page compiled it from its bytes.';
+      return await WebAssembly.compile(await response.arrayBuffer());
+    } catch (e) {
+      throw new Error(`The program (${name}) could not be compiled (the server sent it as ${
+          type || 'no type'}): ${e.message}. Draw tries again.`);
+    }
+  };
+  const compiledCore = () => {
+    if (core === null) {
+      core = loadCore();
+      core.catch(() => {
+        core = null;
+      });
+    }
+    return core;
+  };
+
+  // The worker, the one the page's first script has started if it is
+  // there, with what it has said so far.
   const startWorker = () => {
-    worker = new Worker(script);
-    worker.onmessage = ({data}) => finished(data);
-    const starting = worker;
-    core.then((module) => starting.postMessage(module),
-              (e) => finished({kind: 'failed', message: `The program could not load: ${e.message}`}));
+    const started = files.started;
+    files.started = null;
+    worker = started ? started.worker : new Worker(files.worker);
+    workerHasModule = false;
+    const own = worker;
+    worker.onmessage = ({data}) => {
+      if (worker !== own) return;
+      if (data.type === 'failed') {
+        if (data.id === 0 || (current !== null && data.id === current.id)) fail(data.message);
+        return;
+      }
+      if (current !== null && data.id === current.id) finished(data);
+    };
     worker.onerror = (event) => {
       event.preventDefault();
-      drawing = false;
-      stopButton.disabled = true;
-      showNoPicture(`The program could not run: ${event.message}`, 'failed');
-      worker.terminate();
-      worker = null;
+      if (worker !== own) return;
+      fail(`The page's worker (worker.js) could not run${
+          event.message ? `: ${event.message}` : ''}. Draw tries again.`);
     };
+    if (started) {
+      // Said before a drawing was asked for: only a failure.
+      queueMicrotask(() => {
+        for (const event of started.said) {
+          if (event.type === 'error') own.onerror(event);
+          else own.onmessage(event);
+        }
+      });
+    }
+  };
+
+  const readSettings = () => ({
+    cmPerUnit: fields['cm-per-unit'].value.trim(),
+    xmin: fields.xmin.value.trim(),
+    ymin: fields.ymin.value.trim(),
+    plot: fields.plot.checked,
+    portrait: fields.orientation.value === 'portrait',
+  });
+
+  // Draws with the form's settings; asked: by Draw (or Enter), not by a
+  // change of a field.
+  const draw = (asked) => {
+    clearTimeout(redrawTimer);
+    const settings = readSettings();
+    if (!asked && !drawing && drawnKey === JSON.stringify(settings)) return;
+    if (drawing) endWorker();  // the drawing before is given up
+    if (location.protocol === 'file:') {
+      showNoPicture('This page cannot run from a file: browsers start no worker for it and ' +
+                    'load no WebAssembly from it. Serve its folder instead: ./run.sh --web in ' +
+                    "the project's folder builds the page and serves it on " +
+                    'http://localhost:8000/ (any web server of the folder will do).',
+                    'failed');
+      return;
+    }
+    try {
+      if (worker === null) startWorker();
+    } catch (e) {
+      worker = null;
+      showNoPicture(`The page could not start its worker: ${e.message}`, 'failed');
+      return;
+    }
+    clearPlot();
+    current = {id: ++lastId, settings, asked};
+    drawing = true;
+    stopButton.disabled = false;
+    setState('drawing');
+    clearTimeout(statusTimer);
+    statusTimer = setTimeout(() => {
+      statusLine.textContent = 'Drawing…';
+    }, 250);
+    worker.postMessage({type: 'draw', id: current.id, settings});
+    if (!workerHasModule) {
+      const id = current.id;
+      const target = worker;
+      compiledCore().then(
+          (module) => {
+            if (worker !== target || workerHasModule) return;
+            workerHasModule = true;
+            target.postMessage({type: 'module', module});
+          },
+          (e) => {
+            if (current.id === id) fail(e.message);
+          });
+    }
   };
 
   // Ends a drawing that is still going on, as Ctrl+C does on the terminal.
   const stop = () => {
     if (!drawing) return;
-    worker.terminate();
-    worker = null;
-    drawing = false;
-    stopButton.disabled = true;
+    endWorker();
+    endDrawing();
+    drawButton.focus();
     showNoPicture('Interrupted: the drawing was stopped before it was complete.', 'interrupted');
   };
 
-  const draw = () => {
-    if (drawing) stop();
-    if (worker === null) startWorker();
-    clearPlot();
-    const fields = form.elements;
-    drawing = true;
-    stopButton.disabled = false;
-    setState('drawing');
-    worker.postMessage({
-      cmPerUnit: fields['cm-per-unit'].value.trim(),
-      xmin: fields.xmin.value.trim(),
-      ymin: fields.ymin.value.trim(),
-      plot: fields.plot.checked,
-      portrait: fields.orientation.value === 'portrait',
-    });
-  };
-
   const savePng = () => {
-    if (canvas.hidden) return;
+    if (document.body.dataset.state !== 'drawn') return;
     canvas.toBlob((blob) => {
       const link = document.createElement('a');
       link.href = URL.createObjectURL(blob);
@@ -214,11 +391,22 @@ if (typeof document === 'undefined') {
 
   form.addEventListener('submit', (event) => {
     event.preventDefault();
-    draw();
+    draw(true);
+  });
+  // A changed setting draws again once the typing pauses.
+  form.addEventListener('input', () => {
+    clearTimeout(redrawTimer);
+    redrawTimer = setTimeout(() => draw(false), 150);
   });
   stopButton.addEventListener('click', stop);
-  document.getElementById('save-png').addEventListener('click', savePng);
+  document.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape' && drawing) {
+      event.preventDefault();
+      stop();
+    }
+  });
+  saveButton.addEventListener('click', savePng);
   window.addEventListener('resize', fitCanvas);
+  draw(false);
   fitCanvas();
-  draw();
-}
+})();

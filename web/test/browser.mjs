@@ -1,11 +1,14 @@
 // What the page's browser test and benchmark share: the page served from a
-// folder on localhost, and a headless Chromium of the system driven by
-// puppeteer-core.
-import {spawnSync} from 'node:child_process';
+// folder on localhost, by a test server that can be told to fail or by the
+// page's own server (web/serve.py), and a headless Chromium of the system
+// driven by puppeteer-core.
+import {spawn, spawnSync} from 'node:child_process';
 import {existsSync, mkdtempSync, readFileSync, rmSync, statSync} from 'node:fs';
 import {createServer} from 'node:http';
 import {tmpdir} from 'node:os';
-import {delimiter, extname, join, normalize} from 'node:path';
+import {delimiter, dirname, extname, join, normalize} from 'node:path';
+import {createInterface} from 'node:readline';
+import {fileURLToPath} from 'node:url';
 
 import puppeteer from 'puppeteer-core';
 
@@ -28,23 +31,30 @@ const kTypes = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
+  '.md': 'text/plain; charset=utf-8',
 };
 
 // Serves the files of dir on a free port of localhost, as a plain static
-// server does. bytesSent counts what each path has been sent.
+// server does, nothing kept by the browser. faults maps a path to the way
+// it fails: 'missing' (404), 'type' (the file as text/plain), 'garbage'
+// (bytes that are not the file). requests counts the requests of each path.
 export async function servePage(dir) {
-  const bytesSent = new Map();
+  const faults = new Map();
+  const requests = new Map();
   const server = createServer((request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
+    requests.set(path, (requests.get(path) || 0) + 1);
     const file = join(dir, path === '/' ? 'index.html' : path);
-    if (!file.startsWith(dir) || !existsSync(file) || !statSync(file).isFile()) {
-      response.writeHead(404).end();
+    const fault = faults.get(path);
+    if (fault === 'missing' || !file.startsWith(dir) || !existsSync(file) ||
+        !statSync(file).isFile()) {
+      response.writeHead(404, {'Cache-Control': 'no-store'}).end();
       return;
     }
-    const body = readFileSync(file);
-    bytesSent.set(path, (bytesSent.get(path) || 0) + body.length);
+    const body = fault === 'garbage' ? Buffer.from('<!DOCTYPE html><p>Not here') :
+                                       readFileSync(file);
     response.writeHead(200, {
-      'Content-Type': kTypes[extname(file)] || 'application/octet-stream',
+      'Content-Type': fault === 'type' ? 'text/plain' : kTypes[extname(file)] || 'text/plain',
       'Content-Length': body.length,
       'Cache-Control': 'no-store',
     });
@@ -53,17 +63,42 @@ export async function servePage(dir) {
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
-    bytesSent,
+    faults,
+    requests,
     close: () => new Promise((resolve) => server.close(resolve)),
   };
 }
 
+// The page's own server, web/serve.py, on a free port of localhost.
+export async function startPageServer(dir) {
+  const script = join(dirname(fileURLToPath(import.meta.url)), '..', 'serve.py');
+  const child = spawn('python3', [script, '--port', '0', '--quiet', dir],
+                      {stdio: ['ignore', 'pipe', 'inherit']});
+  const first = await new Promise((resolve, reject) => {
+    createInterface({input: child.stdout}).once('line', resolve);
+    child.once('exit', (code) => reject(new Error(`serve.py ended with ${code}`)));
+  });
+  const url = first.match(/http:\/\/\S+\//)[0];
+  return {
+    url,
+    close: () => new Promise((resolve) => {
+      child.once('exit', resolve);
+      child.kill();
+    }),
+  };
+}
+
 // A headless Chromium with an empty profile of its own, removed on close.
-export async function startChromium(executablePath) {
+// watchWorkers false: puppeteer leaves the page's workers alone, as no
+// browser without DevTools would stop them at their start until told to
+// run (page.workers() is then empty), for measuring.
+export async function startChromium(executablePath, {watchWorkers = true} = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'roseplot-chromium-'));
   const args = [
     '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    // Colours as the page gives them, whatever the machine's display profile.
+    '--force-color-profile=srgb',
     `--user-data-dir=${profile}`,
   ];
   // The sandbox cannot start as root; anyone else keeps it.
@@ -75,6 +110,8 @@ export async function startChromium(executablePath) {
     // The flags are ours alone: puppeteer's defaults would add others.
     ignoreDefaultArgs: true,
     protocolTimeout: 60000,
+    defaultViewport: null,
+    ...(watchWorkers ? {} : {targetFilter: (target) => target.type() !== 'worker'}),
   });
   const close = async () => {
     await browser.close();

@@ -1,6 +1,10 @@
-// The page in a real browser: headless Chromium loads it from localhost and
-// the pictures, the plots and the messages it shows are compared with the
-// reviewed files and with the native program's own.
+// The page in a real browser: headless Chromium loads it from localhost,
+// lays it out in the windows people use (a screenshot against the canvas,
+// device pixel for device pixel), clicks, types and presses keys in it,
+// breaks its files and opens it from a file; the pictures, the plots and
+// the messages it shows are compared with the reviewed files and with the
+// native program's own. The page's own server (web/serve.py) is checked
+// too. Installs nothing.
 //
 //   node page_test.mjs PAGE_DIR NATIVE_ROSEPLOT SOURCE_DIR
 //
@@ -8,10 +12,12 @@
 // no Chromium to run it in.
 import assert from 'node:assert/strict';
 import {mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {request} from 'node:http';
 import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
+import {gunzipSync} from 'node:zlib';
 
-import {findChromium, runNative, servePage, startChromium} from './browser.mjs';
+import {findChromium, runNative, servePage, startChromium, startPageServer} from './browser.mjs';
 
 const kSkip = 77;
 const [pageDir, nativeBinary, sourceDir] = process.argv.slice(2).map((p) => resolve(p));
@@ -20,14 +26,28 @@ if (!chromium) {
   console.log('SKIPPED: no Chromium (set ROSEPLOT_CHROMIUM, or put chromium on the PATH)');
   process.exit(kSkip);
 }
+const readme = join(sourceDir, 'docs/roseplot.png');
 
 const scratch = mkdtempSync(join(tmpdir(), 'roseplot-page-test-'));
 const server = await servePage(pageDir);
 const {browser, close} = await startChromium(chromium);
 const page = await browser.newPage();
-const errors = [];
-page.on('pageerror', (e) => errors.push(String(e)));
+await page.setViewport({width: 1280, height: 800});
 const session = await page.createCDPSession();
+
+// Every console error and script error of the page and its worker, but for
+// those a check expects (a file its fault makes missing).
+const errors = [];
+let expectedErrors = [];
+const noteError = (text) => {
+  if (!expectedErrors.some((pattern) => pattern.test(text))) errors.push(text);
+};
+page.on('pageerror', (e) => noteError(`script error: ${e.message || e}`));
+page.on('console', (message) => {
+  if (message.type() === 'error') {
+    noteError(`console: ${message.text()} (${message.location()?.url || ''})`);
+  }
+});
 
 let failures = 0;
 async function check(name, body) {
@@ -41,13 +61,19 @@ async function check(name, body) {
 }
 
 // Waits until the page is done with a drawing: drawn, refused, ended by an
-// error, interrupted.
+// error, interrupted, failed.
 async function settled() {
   await page.waitForFunction(
       () => !['loading', 'drawing'].includes(document.body.dataset.state), {timeout: 30000});
   return page.evaluate(() => document.body.dataset.state);
 }
 
+async function load(url = server.url) {
+  await page.goto(url);
+  return settled();
+}
+
+// Sets the form as a script would, then clicks Draw.
 async function drawWith({cmPerUnit = '2.0', xmin = '-7.0', ymin = '-5.0', plot = false,
                          orientation = 'landscape'} = {}) {
   await page.evaluate((s) => {
@@ -94,17 +120,24 @@ async function differencesFromPng(file) {
   }, png);
 }
 
-// Nothing drawn: the canvas hidden and empty, no plot offered.
-async function nothingDrawn() {
-  return page.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    return canvas.hidden && pixels.every((v) => v === 0) &&
-           document.getElementById('plot-download').hidden;
-  });
-}
-
-const message = () => page.$eval('#message', (m) => (m.hidden ? '' : m.textContent));
+// What is seen of the picture, the message and the controls, as the
+// browser renders them.
+const seen = () => page.evaluate(() => {
+  const canvas = document.getElementById('screen');
+  const message = document.getElementById('message');
+  const field = document.querySelector('[aria-invalid="true"]');
+  return {
+    state: document.body.dataset.state,
+    canvasVisible: canvas.checkVisibility({checkOpacity: true, checkVisibilityCSS: true}),
+    canvasOpacity: Number(getComputedStyle(canvas).opacity),
+    message: message.checkVisibility() ? message.textContent : '',
+    status: document.getElementById('status').textContent,
+    invalid: field ? field.id : null,
+    focus: document.activeElement ? document.activeElement.id : null,
+    saveEnabled: !document.getElementById('save-png').disabled,
+    plotOffered: document.getElementById('plot-download').checkVisibility(),
+  };
+});
 
 // A file the browser downloads when selector is clicked, from a folder of
 // its own.
@@ -126,21 +159,152 @@ async function download(selector) {
   throw new Error(`nothing was downloaded by clicking ${selector}`);
 }
 
+// The canvas as laid out: its size in device pixels, the whole multiple,
+// whether it and the Draw button are inside the window, and whether
+// anything overflows sideways.
+const layout = () => page.evaluate(() => {
+  const ratio = devicePixelRatio;
+  const view = document.documentElement;
+  const canvas = document.getElementById('screen').getBoundingClientRect();
+  const draw = document.getElementById('draw').getBoundingClientRect();
+  const inside = (r) => r.left >= 0 && r.top >= 0 && r.right <= view.clientWidth + 0.01 &&
+                        r.bottom <= innerHeight + 0.01;
+  const width = canvas.width * ratio;
+  const height = canvas.height * ratio;
+  return {
+    size: `${width.toFixed(2)} x ${height.toFixed(2)} device pixels`,
+    scale: Math.round(width / 640),
+    // Within the layout's 64ths of a CSS pixel: a third of a pixel cannot
+    // be laid out exactly, and is painted as a whole device pixel.
+    whole: Math.abs(width - 640 * Math.round(width / 640)) < ratio / 64 &&
+               Math.abs(height - 480 * Math.round(width / 640)) < ratio / 64,
+    pictureInside: inside(canvas),
+    drawInside: inside(draw),
+    overflow: view.scrollWidth > view.clientWidth ? `${view.scrollWidth} > ${view.clientWidth}` :
+                                                    '',
+    arrangement: document.querySelector('main').className,
+  };
+});
+
+// The device pixels of a screenshot of the window against the canvas's
+// own pixels, each of which should cover a square of scale x scale of
+// them: null when all are equal.
+async function screenshotDifferences(scale) {
+  const shot = await page.screenshot({encoding: 'base64'});
+  return page.evaluate(async (shot, scale) => {
+    const blob = await (await fetch(`data:image/png;base64,${shot}`)).blob();
+    const bitmap = await createImageBitmap(blob, {colorSpaceConversion: 'none'});
+    const screen = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+    screen.drawImage(bitmap, 0, 0);
+    const canvas = document.getElementById('screen');
+    const box = canvas.getBoundingClientRect();
+    const left = Math.round(box.left * devicePixelRatio);
+    const top = Math.round(box.top * devicePixelRatio);
+    const width = canvas.width * scale;
+    const height = canvas.height * scale;
+    if (left + width > bitmap.width || top + height > bitmap.height) {
+      return `the canvas (${width} x ${height} at ${left}, ${top}) is not all in the ${
+          bitmap.width} x ${bitmap.height} screenshot`;
+    }
+    const shown = screen.getImageData(left, top, width, height).data;
+    const drawn = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let count = 0;
+    let first = '';
+    for (let y = 0; y < height; ++y) {
+      for (let x = 0; x < width; ++x) {
+        const s = (y * width + x) * 4;
+        const d = (Math.floor(y / scale) * canvas.width + Math.floor(x / scale)) * 4;
+        if (shown[s] !== drawn[d] || shown[s + 1] !== drawn[d + 1] ||
+            shown[s + 2] !== drawn[d + 2]) {
+          if (count++ === 0) {
+            first = ` first at device pixel (${x}, ${y}): ${shown.slice(s, s + 3)} instead of ${
+                drawn.slice(d, d + 3)}`;
+          }
+        }
+      }
+    }
+    return count === 0 ? null : `${count} of ${width * height} device pixels differ;${first}`;
+  }, shot, scale);
+}
+
 try {
   await check('after loading, the canvas is the README picture, pixel for pixel', async () => {
-    await page.goto(server.url);
-    assert.equal(await settled(), 'drawn');
-    assert.equal(await differencesFromPng(join(sourceDir, 'docs/roseplot.png')), null);
+    assert.equal(await load(), 'drawn');
+    assert.equal(await differencesFromPng(readme), null);
+    const shown = await seen();
+    assert.ok(shown.canvasVisible && shown.canvasOpacity === 1, 'the picture is not shown');
+    assert.ok(shown.saveEnabled, 'Save PNG is disabled');
+    assert.match(await page.$eval('#screen', (c) => getComputedStyle(c).imageRendering),
+                 /pixelated|crisp-edges/);
   });
 
-  await check('the canvas is shown at a whole multiple of its size, not smoothed', async () => {
-    const shown = await page.$eval('#screen', (c) => ({
-      width: c.getBoundingClientRect().width * devicePixelRatio,
-      rendering: getComputedStyle(c).imageRendering,
-    }));
-    assert.equal(shown.width % 640, 0, `shown ${shown.width} pixels wide`);
-    assert.match(shown.rendering, /pixelated|crisp-edges/);
-  });
+  // Windows people use. scale: the whole multiple expected, the largest
+  // that leaves the Draw button in the window; portrait: the form may
+  // follow below the picture.
+  const windows = [
+    {width: 1280, height: 800, ratio: 1, scale: 1},
+    {width: 1920, height: 1080, ratio: 1, scale: 2},
+    {width: 1920, height: 960, ratio: 1, scale: 2},
+    {width: 1366, height: 768, ratio: 1, scale: 1},
+    {width: 1285, height: 1100, ratio: 1, scale: 1},
+    {width: 1280, height: 800, ratio: 2, scale: 3},
+    {width: 390, height: 844, ratio: 3, scale: 1, phone: true, portrait: true},
+    {width: 844, height: 390, ratio: 3, scale: 2, phone: true},
+  ];
+  for (const w of windows) {
+    await check(`at ${w.width} x ${w.height}, ratio ${w.ratio}: the picture ${
+                    w.scale} times, whole and in view, after loading, after three Draws and ` +
+                'turned and back',
+                async () => {
+      await page.setViewport({width: w.width, height: w.height, deviceScaleFactor: w.ratio,
+                              isMobile: Boolean(w.phone), hasTouch: Boolean(w.phone)});
+      assert.equal(await load(), 'drawn');
+      let first = null;
+      for (let round = 0; round <= 3; ++round) {
+        if (round > 0) {
+          await page.click('#draw');
+          assert.equal(await settled(), 'drawn');
+        }
+        const now = await layout();
+        const when = round === 0 ? 'after loading' : `after Draw ${round}`;
+        assert.ok(now.whole, `${when}: ${now.size}, not a whole multiple of 640 x 480`);
+        assert.equal(now.scale, w.scale, `${when}: ${now.size}`);
+        if (first === null) first = now;
+        assert.deepEqual(now, first, `${when}: the layout changed`);
+        assert.equal(now.overflow, '', `${when}: it overflows sideways`);
+        assert.ok(now.pictureInside, `${when}: the picture is not all in the window`);
+        if (!w.portrait) assert.ok(now.drawInside, `${when}: Draw is not in the window`);
+      }
+      assert.equal(await screenshotDifferences(w.scale), null);
+      // Turned (a phone) or resized, and back: laid out again each time.
+      const options = {deviceScaleFactor: w.ratio, isMobile: Boolean(w.phone),
+                       hasTouch: Boolean(w.phone)};
+      // A frame: its rendering steps are where the browser tells of a resize.
+      const frame = () => page.evaluate(() => new Promise((r) => requestAnimationFrame(r)));
+      await page.setViewport({width: w.height, height: w.width, ...options});
+      await frame();
+      const turned = await layout();
+      assert.ok(turned.whole && turned.overflow === '' && turned.pictureInside,
+                `turned: ${JSON.stringify(turned)}`);
+      await page.setViewport({width: w.width, height: w.height, ...options});
+      await frame();
+      assert.deepEqual(await layout(), first, 'turned back, the layout is not the same');
+      if (w.phone) {
+        const small = await page.evaluate(() => {
+          const targets = [...document.querySelectorAll('#settings input, #settings select, ' +
+                                                        '#settings button')];
+          return targets.map((t) => {
+            const box = (t.type === 'checkbox' ? t.parentElement : t).getBoundingClientRect();
+            return box.height < 44 || box.width < 44 ? `${t.id} ${box.width} x ${box.height}` : '';
+          }).filter(Boolean);
+        });
+        assert.deepEqual(small, [], 'touch targets under 44 CSS pixels');
+        assert.equal(await page.$eval('#cm-per-unit', (i) => i.inputMode), 'decimal');
+      }
+    });
+  }
+  await page.setViewport({width: 1280, height: 800});
+  await load();
 
   await check('Save PNG downloads the canvas as drawn', async () => {
     const saved = await download('#save-png');
@@ -158,6 +322,8 @@ try {
     assert.equal(native.status, 0, native.stderr);
     assert.equal(await drawWith(settings), 'drawn');
     assert.equal(await differencesFromPng(png), null);
+    assert.match(await page.$eval('#screen', (c) => c.getAttribute('aria-label')),
+                 /world bounds: X from -7\.3 to .*, Y from -5\.1 to .*; 1 unit is 1\.5 cm$/);
   });
 
   const plots = [
@@ -177,59 +343,237 @@ try {
 
   await check('with plotter output off no plot is offered', async () => {
     assert.equal(await drawWith({plot: false}), 'drawn');
-    assert.ok(await page.$eval('#plot-download', (a) => a.hidden));
+    assert.ok(!(await seen()).plotOffered);
   });
 
-  // Each bad setting against the native command line's message for it.
+  // Each bad setting against the native command line's message for it,
+  // the option's name replaced by the field's label.
   const badSettings = [
-    {field: 'cmPerUnit', option: '--cm-per-unit', value: '-1'},
-    {field: 'cmPerUnit', option: '--cm-per-unit', value: 'zwei'},
-    {field: 'xmin', option: '--xmin', value: '1,5'},
-    {field: 'xmin', option: '--xmin', value: ''},
-    {field: 'ymin', option: '--ymin', value: '1e99999'},
-    {field: 'ymin', option: '--ymin', value: '-.5'},
+    {field: 'cmPerUnit', id: 'cm-per-unit', label: 'Centimetres per unit', value: '-1'},
+    {field: 'cmPerUnit', id: 'cm-per-unit', label: 'Centimetres per unit', value: 'zwei'},
+    {field: 'xmin', id: 'xmin', label: 'XMin', value: '1,5'},
+    {field: 'xmin', id: 'xmin', label: 'XMin', value: ''},
+    {field: 'ymin', id: 'ymin', label: 'YMin', value: '1e99999'},
+    {field: 'ymin', id: 'ymin', label: 'YMin', value: '-.5'},
   ];
-  for (const {field, option, value} of badSettings) {
-    await check(`${option} '${value}' shows the command line's message, draws nothing`, async () => {
-      const native = runNative(nativeBinary, [option, value, '--png', join(scratch, 'bad.png')]);
+  for (const {field, id, label, value} of badSettings) {
+    await check(`${label} '${value}': the command line's message for the field, the last ` +
+                'picture dimmed', async () => {
+      assert.equal(await drawWith(), 'drawn');
+      const native = runNative(nativeBinary, [`--${id}`, value, '--png', join(scratch, 'bad.png')]);
       assert.equal(native.status, 2);
-      const expected = native.stderr.split('\n')[0].replace(/^roseplot: /, '');
+      const words = native.stderr.split('\n')[0].replace(/^roseplot: --[a-z-]+: /, '');
       assert.equal(await drawWith({[field]: value, plot: true}), 'refused');
-      assert.equal(await message(), expected);
-      assert.ok(await nothingDrawn(), 'something is drawn');
+      const shown = await seen();
+      assert.equal(shown.message, `${label}: ${words}`);
+      assert.equal(shown.invalid, id);
+      assert.equal(shown.focus, id);
+      assert.ok(shown.canvasOpacity < 0.5, `the picture's opacity is ${shown.canvasOpacity}`);
+      assert.ok(!shown.saveEnabled && !shown.plotOffered, 'a picture or plot is offered');
+      assert.equal(await differencesFromPng(readme), null, 'the last picture is not kept');
     });
   }
 
-  await check('centimetres per unit 0 shows the run-time error 200, draws nothing', async () => {
+  await check('centimetres per unit 0: the run-time error 200 and what it means, no picture',
+              async () => {
     assert.equal(await drawWith({cmPerUnit: '0', plot: true}), 'error');
-    assert.match(await message(), /^Runtime error 200 at [0-9A-F]{4}:[0-9A-F]{4}\.$/);
-    assert.ok(await nothingDrawn(), 'something is drawn');
+    const shown = await seen();
+    assert.match(shown.message, /^Runtime error 200 at [0-9A-F]{4}:[0-9A-F]{4}\.\nDivision by zero: centimetres per unit 0 makes the world window empty\.$/);
+    assert.ok(!shown.canvasVisible, 'the canvas is visible');
+    assert.equal(shown.invalid, 'cm-per-unit');
+    assert.equal(shown.focus, 'cm-per-unit');
+    assert.ok(!shown.saveEnabled && !shown.plotOffered, 'a picture or plot is offered');
   });
 
   await check('after the run-time error the next drawing is whole again', async () => {
     assert.equal(await drawWith(), 'drawn');
-    assert.equal(await message(), '');
-    assert.equal(await differencesFromPng(join(sourceDir, 'docs/roseplot.png')), null);
+    const shown = await seen();
+    assert.equal(shown.message, '');
+    assert.equal(shown.invalid, null);
+    assert.ok(shown.canvasVisible);
+    assert.equal(await differencesFromPng(readme), null);
   });
 
-  await check('an endless drawing leaves the page free and Stop ends it', async () => {
-    await page.evaluate(() => {
-      document.getElementById('settings').elements['cm-per-unit'].value = '1e-9';
+  // An endless drawing, ended by each way a person has.
+  const endings = [
+    {by: 'Stop', end: () => page.click('#stop')},
+    {by: 'Esc', end: () => page.keyboard.press('Escape')},
+  ];
+  for (const {by, end} of endings) {
+    await check(`an endless drawing says so, leaves the page free, and ${by} ends it`,
+                async () => {
+      await page.evaluate(() => {
+        document.getElementById('settings').elements['cm-per-unit'].value = '1e-9';
+      });
+      await page.click('#draw');
+      await new Promise((r) => setTimeout(r, 700));
+      const started = Date.now();
+      const during = await seen();
+      assert.ok(Date.now() - started < 500, 'the page did not answer at once');
+      assert.equal(during.state, 'drawing');
+      assert.equal(during.status, 'Drawing…');
+      assert.ok(during.canvasOpacity < 0.5, `the old picture's opacity is ${during.canvasOpacity}`);
+      assert.ok(!during.saveEnabled, 'Save PNG is enabled');
+      await end();
+      assert.equal(await settled(), 'interrupted');
+      const after = await seen();
+      assert.match(after.message, /^Interrupted/);
+      assert.ok(!after.canvasVisible, 'the canvas is visible');
+      assert.equal(after.focus, 'draw');
+      assert.equal(after.status, '');
+      assert.equal(await drawWith(), 'drawn');
+      assert.equal(await differencesFromPng(readme), null);
     });
-    await page.click('#draw');
-    await new Promise((r) => setTimeout(r, 1000));
-    const started = Date.now();
-    assert.equal(await page.evaluate(() => document.body.dataset.state), 'drawing');
-    assert.ok(Date.now() - started < 500, 'the page did not answer at once');
-    await page.click('#stop');
-    assert.equal(await settled(), 'interrupted');
-    assert.match(await message(), /^Interrupted/);
-    assert.ok(await nothingDrawn(), 'something is drawn');
+  }
+
+  await check('the picture follows a typed setting without a click, an invalid one dims it',
+              async () => {
+    const png = join(scratch, 'typed.png');
+    const native = runNative(nativeBinary, ['--xmin', '-6.5', '--png', png]);
+    assert.equal(native.status, 0, native.stderr);
     assert.equal(await drawWith(), 'drawn');
-    assert.equal(await differencesFromPng(join(sourceDir, 'docs/roseplot.png')), null);
+    const typeInto = async (id, text) => {
+      await page.click(`#${id}`, {clickCount: 3});
+      await page.keyboard.press('Backspace');
+      await page.keyboard.type(text, {delay: 30});
+      await page.waitForFunction(() => document.body.dataset.state !== 'drawn', {timeout: 5000})
+          .catch(() => {});
+      return settled();
+    };
+    assert.equal(await typeInto('xmin', '-6.5x'), 'refused');
+    let shown = await seen();
+    assert.equal(shown.message, "XMin: '-6.5x' is not a decimal number");
+    assert.equal(shown.focus, 'xmin');
+    assert.ok(shown.canvasOpacity < 0.5);
+    await page.keyboard.press('Backspace');
+    await page.waitForFunction(() => document.body.dataset.state === 'drawn', {timeout: 5000});
+    shown = await seen();
+    assert.equal(shown.message, '');
+    assert.equal(shown.invalid, null);
+    assert.equal(shown.focus, 'xmin');
+    assert.equal(await differencesFromPng(png), null);
   });
 
-  await check('the page raised no script error', async () => {
+  await check('an accessibility snapshot has a heading, the named picture and a label for ' +
+              'every field', async () => {
+    assert.equal(await drawWith(), 'drawn');
+    const snapshot = await page.accessibility.snapshot({interestingOnly: false});
+    const nodes = [];
+    const walk = (node) => {
+      nodes.push(node);
+      (node.children || []).forEach(walk);
+    };
+    walk(snapshot);
+    assert.ok(nodes.some((n) => n.role === 'heading' && /roseplot/.test(n.name)), 'no heading');
+    assert.ok(nodes.some((n) => n.role === 'main'), 'no main landmark');
+    const picture = nodes.find((n) => n.role === 'image' || n.role === 'img');
+    assert.ok(picture, 'no image');
+    assert.match(picture.name, /^The rose curve .*Grandi 1723.*world bounds: X from -7\.0 to 6\.5, Y from -5\.0 to 4\.9; 1 unit is 2\.0 cm$/);
+    const controls = nodes.filter((n) => ['textbox', 'combobox', 'checkbox'].includes(n.role));
+    assert.deepEqual(controls.map((n) => n.name),
+                     ['Centimetres per unit', 'XMin', 'YMin', 'Orientation',
+                      'Plotter output (HP-GL/2)']);
+  });
+
+  // Files that fail, each for its own reason: the message the page shows,
+  // then the file put right and Draw.
+  const faults = [
+    {what: 'a missing roseplot_core.wasm', path: '/roseplot_core.wasm', fault: 'missing',
+     message: /^The program \(roseplot_core\.wasm\) could not be loaded: the server answered 404/},
+    {what: 'a roseplot_core.wasm that is not WebAssembly', path: '/roseplot_core.wasm',
+     fault: 'garbage', message: /^The program \(roseplot_core\.wasm\) could not be compiled/},
+    {what: 'a missing worker.js', path: '/worker.js', fault: 'missing',
+     message: /^The page's worker \(worker\.js\) could not run/},
+  ];
+  for (const {what, path, fault, message} of faults) {
+    await check(`${what} is said on the page; put right, Draw draws`, async () => {
+      server.faults.set(path, fault);
+      expectedErrors = [new RegExp(`404 .*${path.replace('.', '\\.')}`),
+                        /Failed to load resource.*404/];
+      try {
+        assert.equal(await load(), 'failed');
+        const shown = await seen();
+        assert.match(shown.message, message);
+        assert.ok(!shown.canvasVisible, 'the canvas is visible');
+        assert.ok(!shown.saveEnabled, 'Save PNG is enabled');
+      } finally {
+        server.faults.delete(path);
+        expectedErrors = [];
+      }
+      await page.click('#draw');
+      assert.equal(await settled(), 'drawn');
+      assert.equal(await differencesFromPng(readme), null);
+    });
+  }
+
+  await check('a roseplot_core.wasm of the wrong type is compiled from its bytes, and said',
+              async () => {
+    server.faults.set('/roseplot_core.wasm', 'type');
+    try {
+      assert.equal(await load(), 'drawn');
+      assert.equal(await differencesFromPng(readme), null);
+      assert.match((await seen()).status,
+                   /roseplot_core\.wasm as text\/plain, not application\/wasm/);
+    } finally {
+      server.faults.delete('/roseplot_core.wasm');
+    }
+    assert.equal(await load(), 'drawn');
+    assert.equal((await seen()).status, '');
+  });
+
+  await check('opened from a file the page says how to serve it; served, it draws', async () => {
+    assert.equal(await load(`file://${join(pageDir, 'index.html')}`), 'failed');
+    const shown = await seen();
+    assert.match(shown.message, /cannot run from a file.*\.\/run\.sh --web/s);
+    assert.ok(!shown.canvasVisible, 'the canvas is visible');
+    assert.equal(await load(), 'drawn');
+    assert.equal(await differencesFromPng(readme), null);
+  });
+
+  await check("the page's own server sends it gzipped, the versioned files to be kept, and " +
+              'it draws from there', async () => {
+    const own = await startPageServer(pageDir);
+    try {
+      const get = (path, headers = {}) => new Promise((done, fail) => {
+        request(new URL(path, own.url), {headers}, (response) => {
+          const chunks = [];
+          response.on('data', (c) => chunks.push(c));
+          response.on('end', () => done({status: response.statusCode, headers: response.headers,
+                                         body: Buffer.concat(chunks)}));
+        }).on('error', fail).end();
+      });
+      const html = await get('/', {'Accept-Encoding': 'gzip, deflate'});
+      assert.equal(html.status, 200);
+      assert.equal(html.headers['content-encoding'], 'gzip');
+      assert.equal(html.headers['cache-control'], 'no-cache');
+      const text = gunzipSync(html.body).toString();
+      assert.match(text, /<h1>roseplot/);
+      const wasm = text.match(/'(roseplot_core\.wasm\?v=[0-9a-f]{16})'/)[1];
+      const core = await get(wasm, {'Accept-Encoding': 'gzip'});
+      assert.equal(core.headers['content-type'], 'application/wasm');
+      assert.equal(core.headers['content-encoding'], 'gzip');
+      assert.match(core.headers['cache-control'], /max-age=31536000.*immutable/);
+      assert.ok(gunzipSync(core.body).equals(readFileSync(join(pageDir, 'roseplot_core.wasm'))));
+      const again =
+          await get(wasm, {'Accept-Encoding': 'gzip', 'If-None-Match': core.headers.etag});
+      assert.equal(again.status, 304);
+      assert.equal((await get('/favicon.ico')).status, 404);
+      const asked = [];
+      const note = (r) => asked.push(new URL(r.url()).pathname);
+      page.on('request', note);
+      try {
+        assert.equal(await load(own.url), 'drawn');
+      } finally {
+        page.off('request', note);
+      }
+      assert.equal(await differencesFromPng(readme), null);
+      assert.ok(!asked.includes('/favicon.ico'), `asked for ${asked.join(', ')}`);
+    } finally {
+      await own.close();
+    }
+  });
+
+  await check('the page logged no console error and raised no script error', async () => {
     assert.deepEqual(errors, []);
   });
 } finally {

@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""Serves roseplot's page from its build folder on localhost.
+
+    python3 serve.py [--port PORT] [--bind ADDRESS] DIRECTORY
+
+Each file goes out gzipped when the browser takes it so and the build has
+left NAME.gz beside it. A file asked for with its version (NAME?v=...,
+as the page names its scripts and the core) may be kept by the browser for
+a year, since another version has another address; anything else is
+checked again on every load (an ETag, answered with 304 Not Modified).
+Port 0 takes a free port. The page's address is printed on the first line
+of the standard output."""
+
+import argparse
+import hashlib
+import http.server
+import os
+import sys
+import urllib.parse
+
+TYPES = {
+    '.html': 'text/html; charset=utf-8',
+    '.js': 'text/javascript; charset=utf-8',
+    '.wasm': 'application/wasm',
+    '.md': 'text/plain; charset=utf-8',
+    '.png': 'image/png',
+}
+KEPT = 'public, max-age=31536000, immutable'
+CHECKED = 'no-cache'
+
+
+class PageHandler(http.server.BaseHTTPRequestHandler):
+    server_version = 'roseplot-page'
+    protocol_version = 'HTTP/1.1'
+    # The headers and the body are written apart: without this the body
+    # would wait for the browser's delayed acknowledgement of the headers.
+    disable_nagle_algorithm = True
+
+    def do_GET(self):
+        self.answer(send_body=True)
+
+    def do_HEAD(self):
+        self.answer(send_body=False)
+
+    def answer(self, send_body):
+        url = urllib.parse.urlsplit(self.path)
+        name = urllib.parse.unquote(url.path).lstrip('/') or 'index.html'
+        root = self.server.directory
+        path = os.path.realpath(os.path.join(root, name))
+        extension = os.path.splitext(path)[1]
+        if (not path.startswith(root + os.sep) or not os.path.isfile(path) or
+                extension not in TYPES):
+            self.send_error(404, 'Not Found')
+            return
+        versioned = 'v' in urllib.parse.parse_qs(url.query)
+        gzipped = path + '.gz'
+        takes_gzip = any(
+            part.split(';')[0].strip() == 'gzip'
+            for part in self.headers.get('Accept-Encoding', '').split(','))
+        encoded = takes_gzip and os.path.isfile(gzipped)
+        with open(gzipped if encoded else path, 'rb') as file:
+            body = file.read()
+        tag = '"%s%s"' % (hashlib.sha256(body).hexdigest()[:20], '-gz' if encoded else '')
+        if tag in [t.strip() for t in self.headers.get('If-None-Match', '').split(',')]:
+            self.send_response(304)
+            self.send_header('ETag', tag)
+            self.send_header('Cache-Control', KEPT if versioned else CHECKED)
+            self.send_header('Vary', 'Accept-Encoding')
+            self.end_headers()
+            return
+        self.send_response(200)
+        self.send_header('Content-Type', TYPES[extension])
+        self.send_header('Content-Length', str(len(body)))
+        if encoded:
+            self.send_header('Content-Encoding', 'gzip')
+        self.send_header('Vary', 'Accept-Encoding')
+        self.send_header('Cache-Control', KEPT if versioned else CHECKED)
+        self.send_header('ETag', tag)
+        self.send_header('X-Content-Type-Options', 'nosniff')
+        self.end_headers()
+        if send_body:
+            self.wfile.write(body)
+
+    def send_error(self, code, message=None, explain=None):
+        # Errors are never kept: a file restored is found on the next try.
+        self.send_response(code, message)
+        body = ('%d %s\n' % (code, message or '')).encode()
+        self.send_header('Content-Type', 'text/plain; charset=utf-8')
+        self.send_header('Content-Length', str(len(body)))
+        self.send_header('Cache-Control', 'no-store')
+        self.end_headers()
+        if self.command != 'HEAD':
+            self.wfile.write(body)
+
+    def log_message(self, format, *args):
+        if self.server.quiet:
+            return
+        super().log_message(format, *args)
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Serves roseplot's page on localhost.")
+    parser.add_argument('directory', help="the page's folder (build/web/page)")
+    parser.add_argument('--port', type=int, default=8000, help='the port, 0 for a free one')
+    parser.add_argument('--bind', default='127.0.0.1', help='the address to listen on')
+    parser.add_argument('--quiet', action='store_true', help='log no request')
+    arguments = parser.parse_args()
+    server = http.server.ThreadingHTTPServer((arguments.bind, arguments.port), PageHandler)
+    server.directory = os.path.realpath(arguments.directory)
+    server.quiet = arguments.quiet
+    host, port = server.server_address[:2]
+    print("roseplot's page: http://%s:%d/ (Ctrl+C ends the server)" % (host, port), flush=True)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+    finally:
+        server.server_close()
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

@@ -1,0 +1,92 @@
+// roseplot's worker: runs the program (roseplot_core.wasm) for the page,
+// every drawing in an instance of its own, so that a run-time error, which
+// ends the instance, ends that drawing only. A long drawing keeps the
+// worker busy, never the page; the page ends it by ending the worker. The
+// build puts the core's own script (roseplot_core.js, which defines
+// createRosePlot) in front of this one, so that the worker is one file.
+//
+// Messages, each an object with a type:
+//   from the page  {type: 'module', module}   the compiled core
+//                  {type: 'draw', id, settings}
+//   to the page    {type: 'picture', id, width, height, picture, palette,
+//                   legend, plot, runMs}
+//                  {type: 'refused', id, message}     a setting is bad
+//                  {type: 'error', id, status, message}  a run-time error
+//                  {type: 'failed', id, message}      the program could not run
+// In a function of its own: strict, and its names apart from the core's.
+(() => {
+  'use strict';
+
+  let compiled = null;
+  let waiting = [];  // drawings asked for before the module came
+
+  // Draws with the settings: the reply to the page, and what to transfer.
+  async function run(id, settings) {
+    const lines = [];
+    const units = [];
+    const core = await createRosePlot({
+      instantiateWasm(imports, receive) {
+        WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled));
+        return {};
+      },
+      print: (line) => lines.push(line),
+      printErr: (line) => lines.push(line),
+      onPlotUnit: (unit) => units.push(unit),
+    });
+    const started = performance.now();
+    let status;
+    try {
+      status = core.ccall('rose_page_draw', 'number',
+                          ['string', 'string', 'string', 'number', 'number'],
+                          [settings.cmPerUnit, settings.xmin, settings.ymin,
+                           settings.plot ? 1 : 0, settings.portrait ? 1 : 0]);
+    } catch (e) {
+      if (!e || e.name !== 'ExitStatus') throw e;
+      // The program has ended the run: a run-time error, its message on the
+      // standard error.
+      const message = lines.map((line) => line.replace(/\r$/, '')).join('\n');
+      return [{type: 'error', id, status: e.status, message}];
+    }
+    if (status !== 0) {
+      return [{type: 'refused', id, message: core.UTF8ToString(core._rose_page_message())}];
+    }
+    const width = core._rose_page_width();
+    const height = core._rose_page_height();
+    const at = core._rose_page_picture();
+    const picture = core.HEAPU8.slice(at, at + width * height);
+    const colours = core._rose_page_palette();
+    const palette = core.HEAPU8.slice(colours, colours + 16 * 3);
+    const legend = core.UTF8ToString(core._rose_page_legend_numbers()).split('\n').slice(0, 5);
+    const runMs = performance.now() - started;
+    return [{type: 'picture', id, width, height, picture, palette, legend,
+             plot: settings.plot ? units : null, runMs},
+            [picture.buffer]];
+  }
+
+  async function draw(id, settings) {
+    let reply;
+    try {
+      reply = await run(id, settings);
+    } catch (e) {
+      reply = [{type: 'failed', id, message: `The program could not run: ${e && e.message || e}`}];
+    }
+    self.postMessage(...reply);
+  }
+
+  self.onmessage = ({data}) => {
+    switch (data.type) {
+      case 'module':
+        compiled = data.module;
+        for (const [id, settings] of waiting) draw(id, settings);
+        waiting = [];
+        break;
+      case 'draw':
+        if (compiled === null) {
+          waiting.push([data.id, data.settings]);
+        } else {
+          draw(data.id, data.settings);
+        }
+        break;
+    }
+  };
+})();
