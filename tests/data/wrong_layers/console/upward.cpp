@@ -1,3 +1,3 @@
 // A console file that reaches up into the graphics library.
-#include "console/console.h"
+#include "console/keyboard.h"
 #include "graphics/graph.h"

@@ -1,2 +1,2 @@
 // A system file that reaches up into the console.
-#include "console/console.h"
+#include "console/terminal.h"
