@@ -78,12 +78,8 @@ bool IsPrinter(int fd) {
 // write then fails: 160 when the device is missing or has no hardware
 // behind it, else with the opening's error (005 without permission).
 void OpenPort(PlotChannel& channel, const ChannelTarget& port) {
-  int fd = -ENOENT;
-  for (const char* device : port.devices) {
-    if (device == nullptr) break;
-    fd = OpenForWriting(device, kDeviceFlags);
-    if (fd != -ENOENT) break;
-  }
+  const char* device = PortDevice(port);
+  const int fd = device != nullptr ? OpenForWriting(device, kDeviceFlags) : -ENOENT;
   if (fd >= 0) {
     channel.fd = fd;
     return;
@@ -125,6 +121,16 @@ ChannelTarget ChannelTargetOf(std::string_view name) {
     }
   }
   return {ChannelKind::kFile, {}};
+}
+
+const char* PortDevice(const ChannelTarget& port) {
+  for (const char* device : port.devices) {
+    if (device == nullptr) break;
+    // There as far as an opening goes: only a name that leads nowhere is
+    // not (a device that may not be opened is the port all the same).
+    if (::access(device, F_OK) == 0 || errno != ENOENT) return device;
+  }
+  return nullptr;
 }
 
 void ClosePlotChannel(PlotChannel& channel) {

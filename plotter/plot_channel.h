@@ -68,5 +68,8 @@ struct ChannelTarget {
   std::array<const char*, 2> devices;
 };
 ChannelTarget ChannelTargetOf(std::string_view name);
+// The device file a port is on this system: the first of its devices that
+// exists; nullptr when none does.
+const char* PortDevice(const ChannelTarget& port);
 
 }  // namespace rose

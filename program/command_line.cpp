@@ -2,7 +2,6 @@
 
 #include <getopt.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -235,15 +234,8 @@ std::string SharedOutputMessage(const CommandLine& line) {
       plot_file = plot.devices[0];
       break;
     case ChannelKind::kPort:
-      // The port is the first of its devices that is there; a port with
-      // none is no file.
-      for (const char* device : plot.devices) {
-        if (device != nullptr && ::access(device, F_OK) == 0) {
-          plot_file = device;
-          break;
-        }
-      }
-      if (plot_file == nullptr) return {};
+      plot_file = PortDevice(plot);
+      if (plot_file == nullptr) return {};  // a port with no device is no file
       break;
   }
   if (!NameSameFile(png_to_standard_output ? nullptr : line.png->c_str(), plot_file)) return {};
