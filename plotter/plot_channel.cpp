@@ -9,17 +9,13 @@
 
 #include "console/text.h"
 #include "system/io_error.h"
+#include "system/output_files.h"
 #include "system/run_error.h"
 #include "system/system_calls.h"
 
 namespace rose {
 
 namespace {
-
-// A channel never waits at its opening (a serial line without carrier, a
-// FIFO without reader) and is never made the controlling terminal.
-constexpr int kDeviceFlags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
-constexpr int kFileFlags = kDeviceFlags | O_CREAT | O_TRUNC;
 
 // Device numbers of printers: the parallel ports and the USB printers.
 constexpr unsigned kParallelPrinterMajor = 6;
@@ -48,13 +44,13 @@ bool SameLetters(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Opens path for writing. Returns the fd, or -errno. The fd is above the
+// Opens path for writing as every output is opened (OpenOutput: a channel
+// never waits at its opening, a serial line without carrier or a FIFO
+// without a reader). Returns the fd, or -errno. The fd is above the
 // standard ones, so that the console never writes into the plot.
-int OpenForWriting(const char* path, int flags) {
-  int fd = ::open(path, flags, 0666);
-  if (fd < 0) return -errno;
-  // Writes block again: a slow device paces the units.
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+int OpenForWriting(const char* path, bool create) {
+  int fd = OpenOutput(path, create);
+  if (fd < 0) return fd;
   if (fd <= STDERR_FILENO) {
     int high = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
     int err = errno;
@@ -79,7 +75,7 @@ bool IsPrinter(int fd) {
 // behind it, else with the opening's error (005 without permission).
 void OpenPort(PlotChannel& channel, const ChannelTarget& port) {
   const char* device = PortDevice(port);
-  const int fd = device != nullptr ? OpenForWriting(device, kDeviceFlags) : -ENOENT;
+  const int fd = device != nullptr ? OpenForWriting(device, false) : -ENOENT;
   if (fd >= 0) {
     channel.fd = fd;
     return;
@@ -184,8 +180,7 @@ void OpenBoundPlotChannel(PlotChannel& channel) {
       char path[decltype(channel.name)::Capacity() + 1] = {};
       channel.name.View().copy(path, sizeof path - 1);
       const bool device = target.kind == ChannelKind::kDevice;
-      int fd =
-          OpenForWriting(device ? target.devices[0] : path, device ? kDeviceFlags : kFileFlags);
+      int fd = OpenForWriting(device ? target.devices[0] : path, !device);
       if (fd < 0) RunError(IoErrorNumber(-fd));
       channel.fd = fd;
       break;

@@ -55,11 +55,8 @@ PictureFile OpenPictureFile(const std::string& name) {
     if (fd >= 0) return {fd, true};
     if (!there || (fd != -EACCES && fd != -EPERM)) RunError(IoErrorNumber(-fd));
   }
-  const int fd =
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-  if (fd < 0) RunError(IoErrorNumber(errno));
-  // Writes block again: a slow reader paces them.
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  const int fd = OpenOutput(path.c_str(), true);
+  if (fd < 0) RunError(IoErrorNumber(-fd));
   return {fd, false};
 }
 

@@ -110,6 +110,14 @@ bool NameSameFile(const char* a, const char* b) {
   return first.device == second.device && first.inode == second.inode && first.name == second.name;
 }
 
+int OpenOutput(const char* path, bool create) {
+  const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | (create ? O_CREAT | O_TRUNC : 0);
+  const int fd = ::open(path, flags, 0666);
+  if (fd < 0) return -errno;
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 int OpenReplacement(const char* target) {
   const std::string path = target;
   const std::string temporary =

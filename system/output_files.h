@@ -18,6 +18,13 @@ std::string FinalName(const std::string& path);
 // outputs and is never a file they share.
 bool NameSameFile(const char* a, const char* b);
 
+// Opens path for writing as every output of the program is opened: never
+// waiting at the opening (a FIFO without a reader, a serial line without
+// carrier fail at once, ENXIO and the like), never as the controlling
+// terminal; its writes then block as usual, so that a slow reader paces
+// them. create: a file is created or emptied. Gives the fd, or -errno.
+int OpenOutput(const char* path, bool create);
+
 // A file replaced whole: its new content goes into a temporary file in the
 // same folder, named ".<name>.roseplot-XXXXXX", which is renamed over it
 // once the content is complete. Until then the file keeps what it had, and
