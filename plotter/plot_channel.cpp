@@ -124,7 +124,10 @@ const char* PortDevice(const ChannelTarget& port) {
     if (device == nullptr) break;
     // There as far as an opening goes: only a name that leads nowhere is
     // not (a device that may not be opened is the port all the same).
-    if (::access(device, F_OK) == 0 || errno != ENOENT) return device;
+    // stat, not access: the page's core, which has no file system, has
+    // no access either.
+    struct stat st {};
+    if (::stat(device, &st) == 0 || errno != ENOENT) return device;
   }
   return nullptr;
 }
