@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 
@@ -33,6 +34,15 @@ bool CannotBeRead(int err) { return err == EBADF || err == EISDIR || err == EINV
 Filled FillInput(int timeout_ms) {
   if (input.at_end) return Filled::kEnd;
   if (input.start == input.end) input.start = input.end = 0;
+  // Bytes not yet used go to the front of a buffer that is full to its end,
+  // so that a key's sequence cut there is completed by the next read rather
+  // than taken for single keys once the escape wait runs out.
+  if (input.start > 0 && input.end == input.bytes.size()) {
+    std::copy(input.bytes.begin() + static_cast<std::ptrdiff_t>(input.start), input.bytes.end(),
+              input.bytes.begin());
+    input.end -= input.start;
+    input.start = 0;
+  }
   if (input.end == input.bytes.size()) return Filled::kNothing;
   pollfd fd{STDIN_FILENO, POLLIN, 0};
   int ready = ::poll(&fd, 1, timeout_ms);

@@ -66,6 +66,24 @@ TEST(KeyboardTest, KeysFromAPipeArriveAndItsEndIsNoKey) {
   EXPECT_EQ(result.output, "0 72 120 13 27");
 }
 
+// A key's sequence that the first read cuts at the end of the input
+// buffer (4096 bytes) is completed by the next read: the up arrow, not
+// Esc and '['. Focus reports, which are no keys, fill the buffer without
+// filling the key queue.
+TEST(KeyboardTest, ASequenceCutAtTheEndOfAFullBufferIsOneKey) {
+  std::string typed;
+  for (int i = 0; i < 1364; ++i) typed += "\x1b[I";
+  typed += "ab\x1b[A";  // the first read ends after "\x1b["
+  ChildResult result = RunInChild(
+      [] {
+        StartSystem();
+        Write(ReadKeys(4));
+      },
+      typed);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.output, "97 98 0 72");
+}
+
 TEST(KeyboardTest, KeysTypedOnTheTerminalArriveWithoutEcho) {
   TerminalChild child([] {
     StartGraphicsOnTerminal();
