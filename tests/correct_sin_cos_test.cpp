@@ -127,7 +127,15 @@ TEST(CorrectSinCosTest, TheRoseArgumentsAsMpfr) {
   EXPECT_EQ(Mismatches(static_cast<int>(arguments.size()), [&] { return arguments[i++]; }), 0);
 }
 
+// GCC says AddressSanitizer is on by a macro, Clang by __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define ROSEPLOT_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ROSEPLOT_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(ROSEPLOT_ADDRESS_SANITIZER)
 constexpr int kRandomArguments = 100000;
 #else
 constexpr int kRandomArguments = 1000000;

@@ -56,6 +56,14 @@ TEST(DecimalExtendedTest, TheEndsOfTheRange) {
       {"1.8225997659412373012e-4951", {false, 0, 0}, false},
       {"-1.8225997659412373013e-4951", {true, 0, 1}, false},
       {"1e-6000", {false, 0, 0}, false},
+      // Exponents beyond 64 bits, with digits after the point counted in:
+      // no wrap-around to the other end.
+      {"0.001e-9223372036854775807", {false, 0, 0}, false},
+      {"-0.0000000000000000000000000000000000000000000000000000000000006e-"
+       "778611417081561150563302544701277152776430889578412729074970755",
+       {true, 0, 0},
+       false},
+      {"0.001e+18446744073709551617", {false, 0x7FFF, 0x8000000000000000u}, true},
       {"3.36210314311209350626e-4932", {false, 1, 0x8000000000000000u}, false},
   };
   for (const Case& c : cases) {

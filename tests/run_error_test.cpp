@@ -29,6 +29,7 @@ TEST(RunErrorTest, StopWritesTheMessageAndExitsWithTheNumber) {
 const Extended zero = Opaque(0.0_ext);
 const Extended huge = Opaque(1.0e4000_ext);
 const Extended three = Opaque(3.0_ext);
+const Extended quiet_nan = Opaque(FromBits({false, 0x7FFF, 0xC000000000000000}));
 
 TEST(RunErrorTest, FloatingPointFaultsOfOurCodeAreErrorStops) {
   struct Case {
@@ -41,6 +42,10 @@ TEST(RunErrorTest, FloatingPointFaultsOfOurCodeAreErrorStops) {
        200},
       {"overflow", [] { [[maybe_unused]] const Extended r = Opaque(huge * huge); }, 205},
       {"invalid operation", [] { [[maybe_unused]] const Extended r = Opaque(zero / zero); }, 207},
+      // <, <=, > and >= are ordered comparisons: a not-a-number is invalid
+      // there (== and != are quiet).
+      {"ordered comparison with a not-a-number",
+       [] { [[maybe_unused]] const bool less = Opaque(quiet_nan < three); }, 207},
       {"Trunc beyond 32 bits", [] { [[maybe_unused]] volatile Int32 t = Trunc(2147483648.0_ext); },
        207},
   };
@@ -63,9 +68,14 @@ TEST(RunErrorTest, LibraryCodeRunsWithTheTrapsMaskedAndCannotChangeOurArithmetic
       // the rounding upwards and the x87's precision to 53 bits.
       const Extended r = Opaque(1.0_ext / zero);
       if (r != __builtin_infl()) ::_exit(3);
+      // The library's own control word, traps masked as it found them: one
+      // that unmasked a trap with its flag raised would fault in the
+      // library's next instruction.
       fesetround(FE_UPWARD);
+      std::uint16_t library = 0;
+      asm volatile("fnstcw %0" : "=m"(library));
       const std::uint16_t double_precision =
-          static_cast<std::uint16_t>((before & ~0x0300) | 0x0200);
+          static_cast<std::uint16_t>((library & ~0x0300) | 0x0200);
       asm volatile("fldcw %0" : : "m"(double_precision));
     }
     std::uint16_t after = 0;

@@ -20,6 +20,16 @@ inline std::string ExtendedText(Extended value) {
   return text;
 }
 
+// The three fields of an 80-bit pattern as they are, sign:exponent:
+// significand in hexadecimal, for patterns that are no canonical value
+// (unnormals, pseudo-denormals, pseudo-NaNs).
+inline std::string ExtendedBitsText(const ExtendedBits& bits) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%d:%04X:%016llX", bits.negative, bits.biased_exponent,
+                static_cast<unsigned long long>(bits.significand));
+  return text;
+}
+
 // The software type written as the hardware one's text would be, in the
 // tests' messages.
 #if ROSEPLOT_SOFT_EXTENDED
