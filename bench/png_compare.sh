@@ -51,40 +51,10 @@ fi
 program=("$roseplot" --png "$work/a.png")
 only=("$work/png_only" "$work/rows" "$work/b.png")
 
-# The median of the numbers on standard input.
-median() { sort -n | awk '{a[NR] = $1} END {print (a[int((NR + 1) / 2)] + a[int(NR / 2) + 1]) / 2}'; }
-
-if command -v hyperfine >/dev/null 2>&1; then
-  # Five rounds of both, so that a change in the machine's load meets both
-  # alike; the medians are of every run.
-  for round in 1 2 3 4 5; do
-    hyperfine -N --style none --warmup 5 --runs $(((runs + 4) / 5)) \
-      --export-json "times-$round.json" "${program[*]}" "${only[*]}" >/dev/null
-  done
-  python3 - times-*.json >times.txt <<'EOF'
-import json, statistics, sys
-times = [[], []]
-for name in sys.argv[1:]:
-    for i, result in enumerate(json.load(open(name))["results"]):
-        times[i] += result["times"]
-for t in times:
-    print(statistics.median(t) * 1000)
-EOF
-  { read -r program_ms; read -r only_ms; } <times.txt
-  how="hyperfine, 5 rounds, median of $runs runs"
-else
-  for ((i = 0; i < runs; i++)); do
-    for which in program only; do
-      start=$(date +%s%N)
-      if [ "$which" = program ]; then "${program[@]}"; else "${only[@]}"; fi
-      end=$(date +%s%N)
-      echo "$which $(((end - start) / 1000))"
-    done
-  done >times.txt
-  program_ms=$(awk '$1 == "program" {print $2 / 1000}' times.txt | median)
-  only_ms=$(awk '$1 == "only" {print $2 / 1000}' times.txt | median)
-  how="the shell, taking turns, median of $runs runs"
-fi
+. "$root/bench/time_pair.sh"
+time_pair "$runs" program only
+program_ms=$first_ms
+only_ms=$second_ms
 
 printf '%-24s %8.2f ms\n' "roseplot --png" "$program_ms" "png_only" "$only_ms"
 printf '%-24s %8.2f    (target: at most %s; %s)\n' "ratio" \

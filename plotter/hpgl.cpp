@@ -46,7 +46,6 @@ constexpr Paper kPapers[] = {
     {4, 10860, 7910, 7910, 10860},    // A4
     {3, 10870, 15970, 15970, 10870},  // A3
 };
-constexpr Int16 kA4 = 4;
 
 }  // namespace
 
@@ -108,16 +107,24 @@ void PlotterSetup(const PlotChannel& channel, bool plotter_on, Byte orientation,
   paper_format = kA4;
   PlotterCommand(channel, "IN;IP;IW;VS20;SP1");
   if (orientation == kLandscape) PlotterCommand(channel, "RO90");
+  PaperPlotArea(paper_format, orientation, plot_width, plot_height);
+}
+
+bool PaperPlotArea(Int16 paper_format, Byte orientation, Int16& width, Int16& height) {
   for (const Paper& paper : kPapers) {
     if (paper.format != paper_format) continue;
     if (orientation == kLandscape) {
-      plot_width = paper.landscape_width;
-      plot_height = paper.landscape_height;
-    } else if (orientation == kPortrait) {
-      plot_width = paper.portrait_width;
-      plot_height = paper.portrait_height;
+      width = paper.landscape_width;
+      height = paper.landscape_height;
+      return true;
+    }
+    if (orientation == kPortrait) {
+      width = paper.portrait_width;
+      height = paper.portrait_height;
+      return true;
     }
   }
+  return false;
 }
 
 void PlotterEnd(const PlotChannel& channel) {

@@ -54,6 +54,13 @@ void PlotterReset(const PlotChannel& channel);
 // orientation code sends no rotation and leaves the plot area as it is.
 void PlotterSetup(const PlotChannel& channel, bool plotter_on, Byte orientation,
                   Int16& paper_format, Int16& plot_width, Int16& plot_height);
+// The paper the set-up chooses: A4.
+constexpr Int16 kA4 = 4;
+
+// The plot area of the paper (format 4 A4, 3 A3) in the orientation, in
+// plotter units: what PlotterSetup sets. False, and width and height left
+// as they are, for a paper or an orientation it does not know.
+bool PaperPlotArea(Int16 paper_format, Byte orientation, Int16& width, Int16& height);
 // The end sequence: "SP0;" (no pen), then Esc "E", which prints the page.
 // These are the last bytes of a plot.
 void PlotterEnd(const PlotChannel& channel);

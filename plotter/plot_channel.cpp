@@ -196,6 +196,10 @@ void OpenBoundPlotChannel(PlotChannel& channel) {
 }
 
 void WritePlotUnit(const PlotChannel& channel, std::string_view unit) {
+  if (channel.copy != nullptr) {
+    channel.copy->Copy(unit);
+    if (channel.copy->only) return;
+  }
   if (!channel.open) RunError(kFileNotOpen);
   if (channel.fd < 0) RunError(channel.absent_error);
   std::size_t written = 0;

@@ -24,6 +24,18 @@ namespace rose {
 // The longest name a channel keeps: a longer one is cut there when bound.
 constexpr std::size_t kMaxPlotNameLength = 79;
 
+// Where the plot is copied beside its channel: every unit the channel is
+// given is handed to Copy first. With only set, the channel itself is given
+// none, and not one byte of the plot reaches its device.
+class PlotUnitCopy {
+ public:
+  virtual void Copy(std::string_view unit) = 0;
+  bool only = false;
+
+ protected:
+  ~PlotUnitCopy() = default;
+};
+
 // The channel's binding and opening. The world plotting unit keeps the
 // program's one channel in its drawing state (PlotFile) and hands it to
 // every operation here and in the HP-GL/2 units.
@@ -35,6 +47,7 @@ struct PlotChannel {
   bool printer;                          // fd is a printer, where ENOSPC means out of paper
   bool regular_file;                     // fd is a file, which a failing unit must not end in
   ShortString<kMaxPlotNameLength> name;  // the name as bound
+  PlotUnitCopy* copy;                    // where the units are copied; null: nowhere
 };
 
 // Channel kinds of OpenPlotChannel.
@@ -52,7 +65,8 @@ void BindPlotChannel(PlotChannel& channel, std::string_view name);
 // Opens the bound channel for writing: a file is created or emptied, a
 // device opened. Run-time error 102 when nothing was ever bound.
 void OpenBoundPlotChannel(PlotChannel& channel);
-// Writes one unit to the open plot channel: one write, checked. A file is
+// Writes one unit to the open plot channel: one write, checked (and first
+// handed to the channel's copy, which may take it alone). A file is
 // left with whole units only: should a unit be stored in part (a full disk,
 // the file size limit), the part is cut off again before the error stop.
 void WritePlotUnit(const PlotChannel& channel, std::string_view unit);

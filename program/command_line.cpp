@@ -30,6 +30,7 @@ enum OptionCode : int {
   kPortraitOption,
   kPngOption,
   kScaleOption,
+  kSvgOption,
 };
 
 constexpr option kOptions[] = {
@@ -42,6 +43,7 @@ constexpr option kOptions[] = {
     {"portrait", no_argument, nullptr, kPortraitOption},
     {"png", required_argument, nullptr, kPngOption},
     {"scale", required_argument, nullptr, kScaleOption},
+    {"svg", required_argument, nullptr, kSvgOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -200,6 +202,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
           return fail("--scale: " + Quoted(value) + " is not a whole number from 1 to 8");
         }
         break;
+      case kSvgOption:
+        if (value.empty()) return fail("--svg: the file name is empty");
+        options.svg = std::string(value);
+        break;
       case 1:
         return fail("extra operand " + Quoted(value));
       case ':':
@@ -219,31 +225,54 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
 }
 
 std::string SharedOutputMessage(const CommandLine& line) {
-  if (!line.png || !line.plot) return {};
-  const bool png_to_standard_output = *line.png == "-";
-  const ChannelTarget plot = ChannelTargetOf(*line.plot);
-  const char* plot_file = nullptr;  // the standard output
-  switch (plot.kind) {
-    case ChannelKind::kStandardOutput:
-      if (png_to_standard_output) return "--png and --plot both write to the standard output";
-      break;
-    case ChannelKind::kFile:
-      plot_file = line.plot->c_str();
-      break;
-    case ChannelKind::kDevice:
-      plot_file = plot.devices[0];
-      break;
-    case ChannelKind::kPort:
-      plot_file = PortDevice(plot);
-      if (plot_file == nullptr) return {};  // a port with no device is no file
-      break;
-  }
-  if (!NameSameFile(png_to_standard_output ? nullptr : line.png->c_str(), plot_file)) return {};
-  auto shown = [](bool standard_output, const std::string& name) {
-    return standard_output ? std::string("- (the standard output)") : Quoted(name);
+  // Each output as the file it writes: nullptr is the standard output.
+  struct Output {
+    const char* option;
+    const std::string& name;
+    const char* file;
   };
-  return "--png " + shown(png_to_standard_output, *line.png) + " and --plot " +
-         shown(plot_file == nullptr, *line.plot) + " are the same file";
+  std::vector<Output> outputs;
+  for (const auto& [option, name] :
+       {std::pair{"--png", &line.png}, std::pair{"--svg", &line.svg}}) {
+    if (*name) outputs.push_back({option, **name, **name == "-" ? nullptr : (*name)->c_str()});
+  }
+  if (line.plot) {
+    const ChannelTarget plot = ChannelTargetOf(*line.plot);
+    switch (plot.kind) {
+      case ChannelKind::kStandardOutput:
+        outputs.push_back({"--plot", *line.plot, nullptr});
+        break;
+      case ChannelKind::kFile:
+        outputs.push_back({"--plot", *line.plot, line.plot->c_str()});
+        break;
+      case ChannelKind::kDevice:
+        outputs.push_back({"--plot", *line.plot, plot.devices[0]});
+        break;
+      case ChannelKind::kPort:
+        // A port with no device is no file.
+        if (const char* device = PortDevice(plot)) {
+          outputs.push_back({"--plot", *line.plot, device});
+        }
+        break;
+    }
+  }
+  auto shown = [](const Output& output) {
+    return output.file == nullptr ? std::string("- (the standard output)") : Quoted(output.name);
+  };
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    for (std::size_t j = i + 1; j < outputs.size(); ++j) {
+      const Output& a = outputs[i];
+      const Output& b = outputs[j];
+      if (a.file == nullptr && b.file == nullptr) {
+        return std::string(a.option) + " and " + b.option + " both write to the standard output";
+      }
+      if (NameSameFile(a.file, b.file)) {
+        return std::string(a.option) + " " + shown(a) + " and " + b.option + " " + shown(b) +
+               " are the same file";
+      }
+    }
+  }
+  return {};
 }
 
 std::string UsageText(const SettingTexts& built_in) {
@@ -267,6 +296,8 @@ std::string UsageText(const SettingTexts& built_in) {
          "      --png=FILE       draw without a window and write the picture to FILE,\n"
          "                         or with - to the standard output\n"
          "      --scale=N        enlarge the PNG N times, N from 1 to 8 (default 1)\n"
+         "      --svg=FILE       draw without a window and write the plot as SVG to\n"
+         "                         FILE, or with - to the standard output\n"
          "      --help           display this help and exit\n"
          "      --version        output version information and exit\n"
          "\n"

@@ -39,6 +39,9 @@ struct CommandLine {
   std::optional<std::string>
       png;        // --png: no window, the picture as a PNG file; "-" the standard output
   int scale = 1;  // --scale: 1 to 8, whole pixels per pixel of the PNG
+  // --svg: the plot as SVG, to this file; "-" the standard output. Needs no
+  // window, as --png does.
+  std::optional<std::string> svg;
 };
 
 // The outcome of reading the command line: the options, or (when error is
@@ -73,8 +76,8 @@ std::string VersionText();
 CommandLine CommandLineOrExit(int argc, const char* const* argv, const SettingTexts& built_in);
 
 // The message for two outputs of the command line that write to one file
-// (NameSameFile): --png and --plot to the same file, or both to the
-// standard output. Empty when they do not. The one look at the file system
+// (NameSameFile): two of --png, --svg and --plot to the same file, or both
+// to the standard output. Empty when no two do. The one look at the file system
 // while the command line is read; nothing is opened or created.
 std::string SharedOutputMessage(const CommandLine& line);
 

@@ -4,18 +4,21 @@
 // Without arguments the run has the program's own settings and shows the
 // picture in a window until a key is pressed. The command line can give
 // the settings of a run, send the plot to a file or a port, and save the
-// picture as a PNG instead of showing it.
+// picture as a PNG, or the plot as SVG, instead of showing it.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 
 #include "graphics/drivers/capture_driver.h"
 #include "graphics/drivers/window_driver.h"
 #include "graphics/graph.h"
 #include "plotter/plot_channel.h"
+#include "plotter/svg.h"
+#include "plotunit/drawing_state.h"
 #include "program/command_line.h"
 #include "program/rose_program.h"
 #include "system/io_error.h"
@@ -27,11 +30,11 @@
 namespace rose {
 namespace {
 
-// The PNG's file, opened before anything is drawn, so that a name that
-// cannot be written stops the run before the plot is sent.
-struct PictureFile {
+// The file of the PNG or the SVG, opened before anything is drawn, so that
+// a name that cannot be written stops the run before the plot is sent.
+struct OutputFile {
   int fd;
-  bool replacing;  // a file replaced whole once the picture is written
+  bool replacing;  // a file replaced whole once its content is written
 };
 
 // "-" is the standard output. A file, or a name with no file yet, is
@@ -41,7 +44,7 @@ struct PictureFile {
 // takes no new file is written in place. Anything else (a FIFO, a device)
 // is written as it is, opened as the plot channel opens: without waiting,
 // so that a FIFO without a reader is run-time error 152.
-PictureFile OpenPictureFile(const std::string& name) {
+OutputFile OpenOutputFile(const std::string& name) {
   if (name == "-") return {STDOUT_FILENO, false};
   const std::string path = FinalName(name);
   struct stat st {};
@@ -60,32 +63,57 @@ PictureFile OpenPictureFile(const std::string& name) {
   return {fd, false};
 }
 
+// The written file takes its name's place, or is closed.
+void FinishOutputFile(const OutputFile& file) {
+  if (file.replacing) {
+    if (int err = CommitReplacement(file.fd); err != 0) RunError(IoErrorNumber(err));
+  } else if (file.fd != STDOUT_FILENO && ::close(file.fd) != 0) {
+    RunError(IoErrorNumber(errno));
+  }
+}
+
 void Run(const CommandLine& line) {
-  const RoseSettings settings = SettingsOf(line, BuiltInSettings());
-  // The plot or the picture on the standard output has it to itself.
+  RoseSettings settings = SettingsOf(line, BuiltInSettings());
+  // The plot, the picture or the SVG on the standard output has it to
+  // itself.
   if ((line.plot && ChannelTargetOf(*line.plot).kind == ChannelKind::kStandardOutput) ||
-      (line.png && *line.png == "-")) {
+      (line.png && *line.png == "-") || (line.svg && *line.svg == "-")) {
     MessagesToStandardError();
   }
-  if (!line.png) {
+  if (!line.png && !line.svg) {
     SelectGraphicsDriver(&WindowDriver());
     RunRosePlot(settings);
     return;
   }
   // The picture without a window: drawn by the same code into the same
   // framebuffer, complete once drawn, then written.
-  const PictureFile picture = OpenPictureFile(*line.png);
+  std::optional<OutputFile> picture;
+  if (line.png) picture = OpenOutputFile(*line.png);
+  std::optional<OutputFile> drawing;
+  std::optional<SvgPlotFile> svg;
+  if (line.svg) {
+    drawing = OpenOutputFile(*line.svg);
+    // The SVG is drawn from the plot's units as the channel is given them.
+    // A run without plotter output makes them all the same, for the SVG
+    // alone: its channel gets not one byte.
+    svg.emplace(drawing->fd);
+    svg->only = !settings.plotter_on;
+    settings.plotter_on = true;
+    State.PlotFile.copy = &*svg;
+  }
   CaptureDriver capture;
   SelectGraphicsDriver(&capture);
   RunRosePlot(settings);
-  if (int err = capture.WritePicture(picture.fd, line.scale); err != 0) {
-    RunError(IoErrorNumber(err));
+  State.PlotFile.copy = nullptr;
+  // Both are written before either takes its file's place.
+  if (picture) {
+    if (int err = capture.WritePicture(picture->fd, line.scale); err != 0) {
+      RunError(IoErrorNumber(err));
+    }
   }
-  if (picture.replacing) {
-    if (int err = CommitReplacement(picture.fd); err != 0) RunError(IoErrorNumber(err));
-  } else if (picture.fd != STDOUT_FILENO && ::close(picture.fd) != 0) {
-    RunError(IoErrorNumber(errno));
-  }
+  if (svg) svg->Finish();
+  if (picture) FinishOutputFile(*picture);
+  if (drawing) FinishOutputFile(*drawing);
 }
 
 }  // namespace

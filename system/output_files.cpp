@@ -66,22 +66,31 @@ Identity IdentityOf(const char* path) {
   return identity;
 }
 
-// The replacement under way. Its temporary file's name is read by the
-// signal handlers, so it is held in place, written before
-// temporary_there is set.
-char temporary_name[PATH_MAX + 1];
-char target_name[PATH_MAX + 1];
-volatile sig_atomic_t temporary_there = 0;
+// The replacements under way, one for each output that is a file (the
+// picture, the SVG). The temporary files' names are read by the signal
+// handlers, so they are held in place, each written before its there is
+// set.
+struct Replacement {
+  char temporary_name[PATH_MAX + 1];
+  char target_name[PATH_MAX + 1];
+  int fd;
+  volatile sig_atomic_t there;
+};
+constexpr int kMostReplacements = 2;
+Replacement replacements[kMostReplacements];
 
 // A name's last part keeps at most this much in the temporary file's name,
 // so that ".<part>.roseplot-XXXXXX" is a name the system takes.
 constexpr std::size_t kMostKeptOfName = NAME_MAX - 17;
 
 // Safe in a signal handler and to run more than once.
-void RemoveTemporary() {
-  if (!temporary_there) return;
-  temporary_there = 0;
-  ::unlink(temporary_name);
+void RemoveTemporary(Replacement& replacement) {
+  if (!replacement.there) return;
+  replacement.there = 0;
+  ::unlink(replacement.temporary_name);
+}
+void RemoveTemporaries() {
+  for (Replacement& replacement : replacements) RemoveTemporary(replacement);
 }
 
 }  // namespace
@@ -122,27 +131,35 @@ int OpenReplacement(const char* target) {
   const std::string path = target;
   const std::string temporary =
       FolderOf(path) + "." + LastPartOf(path).substr(0, kMostKeptOfName) + ".roseplot-XXXXXX";
-  if (path.size() >= sizeof target_name || temporary.size() >= sizeof temporary_name) {
+  Replacement* slot = nullptr;
+  for (Replacement& replacement : replacements) {
+    if (!replacement.there) slot = &replacement;
+  }
+  if (slot == nullptr) return -EMFILE;
+  Replacement& replacement = *slot;
+  if (path.size() >= sizeof replacement.target_name ||
+      temporary.size() >= sizeof replacement.temporary_name) {
     return -ENAMETOOLONG;
   }
   CatchEndingSignals();
-  OnEveryEnd(RemoveTemporary);
+  OnEveryEnd(RemoveTemporaries);
   int fd = -1;
   int err = 0;
   {
     EndingSignalsHeld held;
-    temporary.copy(temporary_name, temporary.size());
-    temporary_name[temporary.size()] = '\0';
-    fd = ::mkostemp(temporary_name, O_CLOEXEC);
+    temporary.copy(replacement.temporary_name, temporary.size());
+    replacement.temporary_name[temporary.size()] = '\0';
+    fd = ::mkostemp(replacement.temporary_name, O_CLOEXEC);
     if (fd >= 0) {
-      temporary_there = 1;
+      replacement.fd = fd;
+      replacement.there = 1;
     } else {
       err = errno;
     }
   }
   if (fd < 0) return -err;
-  path.copy(target_name, path.size());
-  target_name[path.size()] = '\0';
+  path.copy(replacement.target_name, path.size());
+  replacement.target_name[path.size()] = '\0';
   // What cannot be set stays as it is, and the file is written all the
   // same: an owner that is not the program's user's to give, permissions
   // on a file system without them (FAT).
@@ -160,16 +177,22 @@ int OpenReplacement(const char* target) {
 }
 
 int CommitReplacement(int fd) {
+  Replacement* found = nullptr;
+  for (Replacement& replacement : replacements) {
+    if (replacement.there && replacement.fd == fd) found = &replacement;
+  }
+  if (found == nullptr) return EBADF;
+  Replacement& replacement = *found;
   int err = ::close(fd) == 0 ? 0 : errno;
   if (err == 0) {
     EndingSignalsHeld held;
-    if (::rename(temporary_name, target_name) == 0) {
-      temporary_there = 0;
+    if (::rename(replacement.temporary_name, replacement.target_name) == 0) {
+      replacement.there = 0;
     } else {
       err = errno;
     }
   }
-  if (err != 0) RemoveTemporary();
+  if (err != 0) RemoveTemporary(replacement);
   return err;
 }
 

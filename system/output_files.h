@@ -32,11 +32,12 @@ int OpenOutput(const char* path, bool create);
 // the temporary file is removed; only SIGKILL leaves it behind. A file that
 // is there keeps its permissions (and its owner and group where the
 // program may give them); a new file gets those of any new file
-// (0666 without the bits of the umask). One replacement at a time.
+// (0666 without the bits of the umask). Two replacements at a time, one
+// for each output that is a file (the picture, the SVG).
 //
 // OpenReplacement opens the temporary file for the file at target (which
 // need not exist yet) and gives its fd, or -errno: a folder that takes no
-// new file gives -EACCES or -EPERM.
+// new file gives -EACCES or -EPERM, a third replacement -EMFILE.
 int OpenReplacement(const char* target);
 // Closes fd, the temporary file's, and renames the file over its target.
 // Gives 0, or the errno of the failure, the temporary file then removed.

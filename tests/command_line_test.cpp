@@ -196,12 +196,13 @@ TEST(CommandLineTest, GoodArgumentsInBothFormsGiveTheirValues) {
        }},
       // The last of a repeated option counts, as the help says.
       {{"--xmin=1", "--xmin=2", "--scale=3", "--scale", "8", "--png", "a.png", "--png=b.png",
-        "--plot", "a.hgl", "--plot", "b.hgl"},
+        "--plot", "a.hgl", "--plot", "b.hgl", "--svg", "a.svg", "--svg=b.svg"},
        [](const CommandLine& o) {
          EXPECT_EQ(o.xmin.value, 2.0_ext);
          EXPECT_EQ(o.scale, 8);
          EXPECT_EQ(o.png, "b.png");
          EXPECT_EQ(o.plot, "b.hgl");
+         EXPECT_EQ(o.svg, "b.svg");
        }},
       {{"--plot", "rose.hgl", "--portrait"},
        [](const CommandLine& o) {
@@ -287,6 +288,7 @@ TEST(CommandLineTest, BadArgumentsNameTheArgumentAndExitWithTwo) {
        "--scale: '99999999999999999999' is not a whole number from 1 to 8"},
       {{"--png="}, "--png: the file name is empty"},
       {{"--png", ""}, "--png: the file name is empty"},
+      {{"--svg="}, "--svg: the file name is empty"},
       {{"--plot="}, "--plot: the name is empty"},
       {{"--plot", std::string(80, 'p')},
        "--plot: '" + std::string(80, 'p') + "' is longer than 79 characters"},
@@ -325,8 +327,9 @@ TEST(CommandLineTest, HelpAndVersionWriteToStandardOutputAndExitWithZero) {
   EXPECT_TRUE(help.out.starts_with("Usage: roseplot [OPTION]...\n")) << help.out;
   EXPECT_EQ(help.out, UsageText(kBuiltIn));
   // One line for each option, GNU style, and every line fits a terminal.
-  for (const char* option : {"--cm-per-unit=X ", "--xmin=X ", "--ymin=Y ", "--plot=NAME ",
-                             "--portrait ", "--png=FILE ", "--scale=N ", "--help ", "--version "}) {
+  for (const char* option :
+       {"--cm-per-unit=X ", "--xmin=X ", "--ymin=Y ", "--plot=NAME ", "--portrait ", "--png=FILE ",
+        "--scale=N ", "--svg=FILE ", "--help ", "--version "}) {
     EXPECT_NE(help.out.find(std::string("\n      ") + option), std::string::npos) << option;
   }
   std::istringstream lines(help.out);

@@ -40,16 +40,6 @@ std::vector<std::string> Headless(std::vector<std::string> argv) {
 
 constexpr std::chrono::milliseconds kPatience(10000);
 
-// The names in a directory, in order.
-std::vector<std::string> FileNames(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // Starts argv with standard input, output and error on /dev/null, and
 // gives its process.
 pid_t StartInBackground(const std::vector<std::string>& argv) {
