@@ -15,6 +15,9 @@ namespace {
 AbsentDriver no_adapter(kNotDetected);
 GraphicsDriver* selected_driver = nullptr;
 GraphicsDriver* active_driver = nullptr;
+// The driver whose Detect or Open failed last, for the graphics error's
+// word on why; null once one has started.
+const GraphicsDriver* failed_driver = nullptr;
 bool started = false;
 
 GraphicsDriver& SelectedDriver() {
@@ -22,10 +25,12 @@ GraphicsDriver& SelectedDriver() {
 }
 
 // The first drawing call without graphics ends the program, as the library
-// has always done: the BGI message on the console and exit code 1.
+// has always done: the BGI message on the console and exit code 1, and after
+// it, on the standard error, the failed driver's word on why.
 GraphicsDriver& Started() {
   if (!started) {
-    EndWithMessage("BGI Error: Graphics not initialized (use InitGraph)\r\n", 1);
+    EndWithMessage("BGI Error: Graphics not initialized (use InitGraph)\r\n", 1,
+                   failed_driver != nullptr ? failed_driver->Unavailable() : "");
   }
   return *active_driver;
 }
@@ -49,9 +54,11 @@ void DetectGraph(Int16& driver, Int16& mode) {
   if (candidate.Detect()) {
     driver = candidate.DriverNumber();
     mode = kMode640x480;
+    failed_driver = nullptr;
   } else {
     driver = kNotDetected;
     mode = 0;
+    failed_driver = &candidate;
   }
 }
 
@@ -61,7 +68,11 @@ void InitGraph(Int16& driver, Int16& mode, std::string_view driver_directory) {
   if (started || driver == kNotDetected) return;
   GraphicsDriver& candidate = SelectedDriver();
   if (driver != kDetect && driver != candidate.DriverNumber()) return;
-  if (!candidate.Open()) return;
+  if (!candidate.Open()) {
+    failed_driver = &candidate;
+    return;
+  }
+  failed_driver = nullptr;
   driver = candidate.DriverNumber();
   active_driver = &candidate;
   started = true;

@@ -5,7 +5,9 @@
 // Call order: DetectGraph, InitGraph, then drawing, then CloseGraph. Every
 // drawing call (ClearDevice, SetColor, MoveTo, LineTo, Line, OutTextXY) made
 // while graphics are not started writes "BGI Error: Graphics not initialized
-// (use InitGraph)" to the console and ends the program with exit code 1.
+// (use InitGraph)" to the console and ends the program with exit code 1;
+// the driver that could not start may add a line on the standard error that
+// says why (GraphicsDriver::Unavailable).
 // Coordinates are pixels, (0, 0) at the top left, y growing downwards;
 // drawing is clipped at the screen's edges.
 #pragma once
@@ -119,6 +121,12 @@ class GraphicsDriver : public WindowEvents {
   virtual bool HasKeyboard() const { return true; }
   // The number DetectGraph reports for this driver; the same at any time.
   virtual Int16 DriverNumber() const = 0;
+  // Why the device could not be detected or opened, as one line for the
+  // user, ending in a newline: what is missing and what to do instead.
+  // Empty when there is nothing to add. Valid after a Detect or an Open that
+  // failed; the graphics error writes it to the standard error after its own
+  // message.
+  virtual std::string_view Unavailable() const { return {}; }
 };
 
 // Selects the driver of the next DetectGraph. nullptr selects none:

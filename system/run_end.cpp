@@ -50,8 +50,13 @@ int MessageDescriptor() { return message_fd; }
 void MessagesToStandardError() { message_fd = STDERR_FILENO; }
 
 void EndWithMessage(std::string_view message, int exit_code) {
+  EndWithMessage(message, exit_code, {});
+}
+
+void EndWithMessage(std::string_view message, int exit_code, std::string_view note) {
   RunEndHooks();
   sys::RawWriteMessage(message_fd, message.data(), message.size());
+  if (!note.empty()) (void)sys::RawWriteAll(STDERR_FILENO, note.data(), note.size());
   ::_exit(exit_code);
 }
 

@@ -39,6 +39,10 @@ void MessagesToStandardError();
 // exit_code. Async-signal-safe: the error stops end this way from a signal
 // handler too.
 [[noreturn]] void EndWithMessage(std::string_view message, int exit_code);
+// The same with a note after the message, on the standard error whatever the
+// message channel is: a line that tells the user why and what to do. An
+// empty note adds nothing.
+[[noreturn]] void EndWithMessage(std::string_view message, int exit_code, std::string_view note);
 
 // Ends the process by the signal's default action, as that signal sent from
 // outside ends it: the exit status is the signal's. The hooks of every

@@ -224,11 +224,13 @@ TEST_F(PlotProgramTest, EachUnitLeavesTheProgramAsOneSystemCall) {
   auto trace = TraceWrites(Headless(ROSEPLOT_PLOTFILE_BINARY), dir / "plot.hgl\n");
   if (!trace) GTEST_SKIP() << "strace cannot trace here";
   EXPECT_EQ(trace->run.exit_code, 1);
-  // The plot channel is the first fd above the standard ones that is written
-  // (a sanitizer's own writes go elsewhere).
+  // The plot channel is the first fd above the standard ones that is given
+  // the plot's first unit, the printer's reset (the sanitizers write on
+  // pipes of their own, above the standard fds too, when they check a
+  // pointer).
   int plot_fd = -1;
   for (const TracedWrite& w : trace->writes) {
-    if (w.fd > STDERR_FILENO && plot_fd < 0) plot_fd = w.fd;
+    if (w.fd > STDERR_FILENO && plot_fd < 0 && w.bytes == "\033E") plot_fd = w.fd;
     if (w.fd == plot_fd) {
       EXPECT_EQ(w.result, static_cast<long>(w.bytes.size()));
     }

@@ -612,6 +612,47 @@ TEST(NoWindowTest, DriversAndDesktopsThatShowNothingAreGraphicsThatCannotStart) 
   for (int client : held) ::close(client);
 }
 
+// The graphics error stays as it is, and one more line on the standard
+// error tells why there is no window and what to do: the window library
+// that cannot be loaded, the display named that cannot be opened.
+TEST(NoWindowTest, TheGraphicsErrorIsFollowedByWhyThereIsNoWindow) {
+  TempDir dir;
+  WriteFile(dir / "libSDL2-2.0.so.0", "not a library");
+  struct Case {
+    const char* name;
+    std::vector<std::string> environment;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"a window library that cannot be loaded",
+       {"LD_LIBRARY_PATH=" + dir.Path(), "DISPLAY=:0"},
+       "libSDL2-2.0.so.0 cannot be loaded (install libsdl2-2.0-0)"},
+      {"no display at all", {}, "there is no display (DISPLAY and WAYLAND_DISPLAY are not set)"},
+      {"an X display that does not exist", {"DISPLAY=:7777"}, "the display :7777 cannot be opened"},
+      {"a Wayland display that does not exist",
+       {"XDG_RUNTIME_DIR=" + dir.Path(), "WAYLAND_DISPLAY=wayland-7777"},
+       "the Wayland display wayland-7777 cannot be opened"},
+      {"both displays",
+       {"DISPLAY=:7777", "XDG_RUNTIME_DIR=" + dir.Path(), "WAYLAND_DISPLAY=w"},
+       "the displays :7777 and w cannot be opened"},
+      {"a driver that shows nothing",
+       {"SDL_VIDEODRIVER=dummy"},
+       "SDL_VIDEODRIVER=dummy shows no window"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> environment = {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY",
+                                            "XDG_RUNTIME_DIR", kLeakSuppressions};
+    environment.insert(environment.end(), c.environment.begin(), c.environment.end());
+    const ChildResult run = RunProgram({ROSEPLOT_BINARY}, "", environment);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.output, kGraphicsError);
+    EXPECT_EQ(run.errors,
+              "roseplot: no window: " + std::string(c.why) + "; --png works without it\n");
+  }
+}
+
 }  // namespace
 
 }  // namespace rose

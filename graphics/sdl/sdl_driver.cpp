@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "console/key_codes.h"
@@ -44,6 +46,47 @@ bool ShowsNothing(const char* video_driver) {
 
 StartEnvironment* start_environment = nullptr;
 
+// The line that tells the user why there is no window, and what to do.
+std::string NoWindow(std::string_view why) {
+  return "roseplot: no window: " + std::string(why) + "; --png works without it\n";
+}
+
+// A setting of the environment, or nothing when it is not set or empty.
+std::string_view Setting(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// Why the window library could not be loaded.
+std::string LibraryMissing() {
+  if (const char* function = SdlMissingFunction(); function != nullptr) {
+    return NoWindow(std::string(kSdlLibraryName) + " has no " + function +
+                    " (install a newer libsdl2-2.0-0)");
+  }
+  return NoWindow(std::string(kSdlLibraryName) + " cannot be loaded (install libsdl2-2.0-0)");
+}
+
+// Why none of the displays tried could be opened: the X display of DISPLAY
+// and the Wayland display of WAYLAND_DISPLAY, those that were tried and
+// are named.
+std::string DisplaysNotOpened(bool x11, bool wayland) {
+  const std::string_view x11_name = x11 ? Setting("DISPLAY") : "";
+  const std::string_view wayland_name = wayland ? Setting("WAYLAND_DISPLAY") : "";
+  if (x11_name.empty() && wayland_name.empty()) {
+    return NoWindow(x11 && wayland ? "there is no display (DISPLAY and WAYLAND_DISPLAY are not set)"
+                    : x11          ? "there is no display (DISPLAY is not set)"
+                                   : "there is no Wayland display");
+  }
+  if (wayland_name.empty()) {
+    return NoWindow("the display " + std::string(x11_name) + " cannot be opened");
+  }
+  if (x11_name.empty()) {
+    return NoWindow("the Wayland display " + std::string(wayland_name) + " cannot be opened");
+  }
+  return NoWindow("the displays " + std::string(x11_name) + " and " + std::string(wayland_name) +
+                  " cannot be opened");
+}
+
 class SdlDriver : public FramebufferDriver {
  public:
   bool Detect() override;
@@ -51,6 +94,7 @@ class SdlDriver : public FramebufferDriver {
   bool DetectDisplay();
   void Close() override;
   Int16 DriverNumber() const override { return kWindowDriver; }
+  std::string_view Unavailable() const override { return unavailable_; }
   void PumpEvents() override;
   void WaitEvents(int timeout_ms) override;
   int EventDescriptor() const override;
@@ -74,11 +118,16 @@ class SdlDriver : public FramebufferDriver {
   bool dirty_ = false;              // something changed since the last present
   const char* title_ = kDrawingTitle;
   Clock::time_point last_present_;
+  std::string unavailable_;  // why the last Detect or Open failed
 };
 
 bool SdlDriver::Detect() {
-  if (!LoadSdl()) return false;
+  if (!LoadSdl()) {
+    unavailable_ = LibraryMissing();
+    return false;
+  }
   FpuTrapsMasked masked;
+  unavailable_.clear();
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   static StartEnvironment environment;  // until the window is open
   start_environment = &environment;
@@ -95,31 +144,46 @@ bool SdlDriver::DetectDisplay() {
   // unless it names a driver that shows nothing.
   // Either display is asked first whether it answers: the window library
   // would wait without end for one that does not.
+  // What fails is said in unavailable_.
   const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
   if (const char* forced = SDL_GetHint(SDL_HINT_VIDEODRIVER); forced != nullptr) {
-    if (std::strcmp(forced, "wayland") == 0 &&
-        (runtime_dir == nullptr || !WaylandCompositorAnswers(runtime_dir))) {
+    const bool x11 = std::strcmp(forced, "x11") == 0;
+    const bool wayland = std::strcmp(forced, "wayland") == 0;
+    if ((wayland && (runtime_dir == nullptr || !WaylandCompositorAnswers(runtime_dir))) ||
+        (x11 && !X11DisplayAnswers())) {
+      unavailable_ = DisplaysNotOpened(x11, wayland);
       return false;
     }
-    if (std::strcmp(forced, "x11") == 0 && !X11DisplayAnswers()) return false;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const std::string setting = "SDL_VIDEODRIVER=" + std::string(forced);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      unavailable_ = x11 || wayland ? DisplaysNotOpened(x11, wayland)
+                                    : NoWindow(setting + " cannot be started");
+      return false;
+    }
     if (!ShowsNothing(SDL_GetCurrentVideoDriver())) return true;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    unavailable_ = NoWindow(setting + " shows no window");
     return false;
   }
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (X11DisplayAnswers() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  unavailable_ = DisplaysNotOpened(true, true);
   // Without a session directory there is no Wayland desktop, and asking for
   // one only puts the Wayland library's complaint on standard error.
   if (runtime_dir == nullptr || !WaylandCompositorAnswers(runtime_dir)) return false;
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
-  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  unavailable_.clear();
+  return true;
 }
 
 bool SdlDriver::Open() {
   if (window_ != nullptr) Close();  // never two windows
   Reset();
-  if (!LoadSdl()) return false;
+  if (!LoadSdl()) {
+    unavailable_ = LibraryMissing();
+    return false;
+  }
   FpuTrapsMasked masked;
   if (!SDL_WasInit(SDL_INIT_VIDEO) && !Detect()) return false;
   // On X11 the window's pixels go to the server directly; the default would
@@ -130,6 +194,9 @@ bool SdlDriver::Open() {
   window_ = SDL_CreateWindow(kDrawingTitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                              kWidth, kHeight, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
+    const char* current = SDL_GetCurrentVideoDriver();
+    const std::string_view video_driver = current != nullptr ? current : "";
+    unavailable_ = DisplaysNotOpened(video_driver == "x11", video_driver == "wayland");
     if (start_environment != nullptr) start_environment->End();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     window_ = nullptr;

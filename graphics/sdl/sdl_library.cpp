@@ -12,24 +12,29 @@ ROSE_SDL_FUNCTIONS(ROSE_SDL_POINTER)
 
 namespace {
 bool loaded = false;
+const char* missing_function = nullptr;
 }  // namespace
 
 bool LoadSdl() {
   static const bool found = [] {
     FpuTrapsMasked masked;  // the libraries' constructors run here
-    void* library = ::dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    void* library = ::dlopen(kSdlLibraryName, RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) return false;
-    bool all = true;
-#define ROSE_SDL_LOAD(name) \
-  all = all && (name = reinterpret_cast<decltype(name)>(::dlsym(library, #name))) != nullptr;
+#define ROSE_SDL_LOAD(function)                                                                    \
+  if ((function = reinterpret_cast<decltype(function)>(::dlsym(library, #function))) == nullptr) { \
+    missing_function = #function;                                                                  \
+    return false;                                                                                  \
+  }
     ROSE_SDL_FUNCTIONS(ROSE_SDL_LOAD)
 #undef ROSE_SDL_LOAD
-    return all;
+    return true;
   }();
   loaded = found;
   return found;
 }
 
 bool SdlLoaded() { return loaded; }
+
+const char* SdlMissingFunction() { return missing_function; }
 
 }  // namespace rose

@@ -30,10 +30,16 @@ namespace rose {
 ROSE_SDL_FUNCTIONS(ROSE_SDL_POINTER)
 #undef ROSE_SDL_POINTER
 
+// The file of the library, as the dynamic loader looks for it.
+inline constexpr char kSdlLibraryName[] = "libSDL2-2.0.so.0";
+
 // Loads SDL 2 and finds its functions, the first time it is called; false,
 // then and on every later call, when the library or one of the functions is
 // not there.
 bool LoadSdl();
+// After a LoadSdl that failed: the first function the library lacks, or
+// null when the library itself could not be loaded. Null otherwise.
+const char* SdlMissingFunction();
 // Whether LoadSdl has loaded the library: false before its first call.
 // Never loads it.
 bool SdlLoaded();

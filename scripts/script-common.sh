@@ -1,0 +1,52 @@
+# What the build and test scripts share; sourced from the checkout's top.
+
+# The Debian packages among the arguments that are not installed are
+# installed (with sudo when not root). With --arm64 first, the arm64
+# architecture is added beside this machine's (multiarch) when it is not
+# there yet.
+install_missing() {
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  if [ "${1:-}" = --arm64 ]; then
+    shift
+    if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+      $sudo dpkg --add-architecture arm64
+      $sudo apt-get update -qq
+    fi
+  fi
+  local missing=() p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update -qq
+    $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
+
+# The source as it would be committed, copied into the new folder DEST:
+# what git tracks and what it would add, without the build trees; from a
+# tree without git, all but build/.
+copy_source() {
+  local dest=$1
+  rm -rf "$dest"
+  mkdir -p "$dest"
+  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -z --cached --others --exclude-standard |
+      while IFS= read -r -d '' file; do
+        if [[ -e $file || -L $file ]]; then printf '%s\0' "$file"; fi
+      done | tar --null -T - -cf - | tar -xf - -C "$dest"
+  else
+    tar --exclude=./build --exclude=node_modules -cf - . | tar -xf - -C "$dest"
+  fi
+}
+
+# A check's failure, counted in failures; and the heading of a step.
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+step() { echo "-- $*"; }
