@@ -12,8 +12,15 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY BOTH)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE BOTH)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/qemu-aarch64 -L /usr/aarch64-linux-gnu)
-# Programs are linked statically: under Debian 12's qemu-aarch64 (7.2) the
-# child of a fork of a dynamically linked program never gets past the fork,
-# and the tests fork for every run that ends the program. The libraries are
-# therefore named as archives (scripts/test-aarch64.sh).
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+# pkg-config reads the target's .pc files (SDL2's, for the window driver).
+set(PKG_CONFIG_EXECUTABLE aarch64-linux-gnu-pkg-config CACHE FILEPATH "pkg-config for the target")
+# The tests' build links its programs statically (ROSEPLOT_AARCH64_STATIC,
+# on unless set off): under Debian 12's qemu-aarch64 (7.2) the child of a
+# fork of a dynamically linked program never gets past the fork, and the
+# tests fork for every run that ends the program. The libraries are
+# therefore named as archives (scripts/test-aarch64.sh). The program that
+# users get is linked dynamically (ROSEPLOT_AARCH64_STATIC=OFF), as every
+# arm64 Debian program is, and loads SDL when it opens its window.
+if(NOT DEFINED ROSEPLOT_AARCH64_STATIC OR ROSEPLOT_AARCH64_STATIC)
+  set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+endif()

@@ -17,7 +17,15 @@ packages=(
   strace                                    # counts the plot channel's system calls
   tmux                                      # a real terminal with job control for the tests
   libmpfr-dev                               # the tests' reference for sine and cosine
+  librsvg2-bin libexpat1-dev                # the SVG's renderer and XML parser for its tests
 )
+# The desktop's files' tests: the menu entry's and the metainfo's
+# validators, the completions' shells, and Python for the icons' maker.
+[ "${1:-}" != "--run" ] && packages+=(desktop-file-utils appstream bash-completion zsh python3)
+# The fuzz build (the tests, not the program): Clang, its sanitizers, libFuzzer.
+[ "${1:-}" != "--run" ] && packages+=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)
+# The Debian package's build and its checks (scripts/test-package.sh).
+[ "${1:-}" != "--run" ] && packages+=(debhelper dpkg-dev lintian man-db)
 # The page's build needs CMake and GoogleTest's sources beside its own.
 [ "${1:-}" = "--web" ] && packages=(cmake googletest)
 

@@ -1,35 +1,52 @@
 #!/usr/bin/env bash
-# Builds the core of roseplot (everything but the SDL window driver and the
-# tests of the window and the desktop) for 64-bit ARM with Debian's cross
-# compiler, and runs its tests under qemu-aarch64. There the extended real
-# is the software one. Installs what it needs when missing: the cross
-# compiler, qemu's user mode, and the arm64 libraries (multiarch).
+# Builds roseplot for 64-bit ARM with Debian's cross compiler and runs its
+# tests under qemu-aarch64; there the extended real is the software one.
+# Two cross builds: the core (everything but the SDL window driver and the
+# tests of the window and the desktop) with its tests, linked statically,
+# in build/aarch64; and the program that users get, the window driver
+# built in, linked dynamically, in build/aarch64-window. The core's suite
+# also runs that program in its window under the emulator, on a virtual
+# display of this machine, with a test program built for this machine in
+# the host build ROSEPLOT_HOST_BUILD (build/release unless set; configured
+# here when it is not there; its packages are scripts/install-deps.sh's).
+# Installs what it needs when missing: the cross compiler, qemu's user
+# mode, and the arm64 libraries (multiarch).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-if ! dpkg --print-foreign-architectures | grep -qx arm64; then
-  $sudo dpkg --add-architecture arm64
-  $sudo apt-get update -qq
-fi
+. scripts/script-common.sh
 packages=(
   g++-aarch64-linux-gnu qemu-user googletest cmake   # the cross build and its emulator
   libpng-dev:arm64 libmpfr-dev:arm64                 # the target's libraries
+  libsdl2-dev:arm64                                  # SDL's headers; its library for the window
 )
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+install_missing --arm64 "${packages[@]}"
 
-# The programs are linked statically (see the toolchain file): the target's
-# libraries as archives.
+werror="${ROSEPLOT_WERROR:-OFF}"
+
+# The program that users get: the window driver built in, linked
+# dynamically against Debian's arm64 libraries, the program alone.
+window=build/aarch64-window
+cmake -S . -B "$window" -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
+  -DROSEPLOT_AARCH64_STATIC=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DROSEPLOT_TESTS=OFF -DROSEPLOT_BENCHMARKS=OFF -DROSEPLOT_WERROR="$werror" >/dev/null
+cmake --build "$window" -j "$(nproc)" --target roseplot
+
+# The test program of this machine that starts it in its window under the
+# emulator, and this machine's program, whose pictures it compares.
+host="${ROSEPLOT_HOST_BUILD:-build/release}"
+if [ ! -f "$host/CMakeCache.txt" ]; then
+  if [ "$host" = build/release ]; then
+    cmake --preset release -DROSEPLOT_WERROR="$werror" >/dev/null
+  else
+    cmake -S . -B "$host" -DROSEPLOT_BENCHMARKS=OFF -DROSEPLOT_WERROR="$werror" >/dev/null
+  fi
+fi
+cmake --build "$host" -j "$(nproc)" --target emulated_window_tests
+host="$(cd "$host" && pwd)"
+
+# The core and its tests. They are linked statically (see the toolchain
+# file): the target's libraries as archives.
 lib=/usr/lib/aarch64-linux-gnu
 build=build/aarch64
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
@@ -37,7 +54,9 @@ cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
   -DROSEPLOT_GTEST_SOURCE_DIR=/usr/src/googletest \
   -DPNG_LIBRARY=$lib/libpng.a -DZLIB_LIBRARY=$lib/libz.a \
   -DMPFR_LIBRARY=$lib/libmpfr.a -DGMP_LIBRARY=$lib/libgmp.a \
-  -DROSEPLOT_WERROR="${ROSEPLOT_WERROR:-OFF}" >/dev/null
+  -DROSEPLOT_EMULATED_WINDOW_TESTS="$host/tests/emulated_window_tests" \
+  -DROSEPLOT_WINDOW_PROGRAM="$PWD/$window/program/roseplot" \
+  -DROSEPLOT_WERROR="$werror" >/dev/null
 # GoogleTest's result streaming, compiled in on Linux whatever is defined,
 # uses getaddrinfo, and the static link warns of that once for every test
 # program. That one known warning is left out of the build's output; every
