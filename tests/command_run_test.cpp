@@ -40,23 +40,6 @@ std::vector<std::string> Headless(std::vector<std::string> argv) {
 
 constexpr std::chrono::milliseconds kPatience(10000);
 
-// Starts argv with standard input, output and error on /dev/null, and
-// gives its process.
-pid_t StartInBackground(const std::vector<std::string>& argv) {
-  const std::vector<std::string> command = ProgramCommand(argv);
-  std::vector<char*> args;
-  for (const std::string& arg : command) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_RDWR);
-    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(null, fd);
-    ::execv(args[0], args.data());
-    ::_exit(127);
-  }
-  return pid;
-}
-
 class CommandRunTest : public testing::Test {
  protected:
   TempDir dir;

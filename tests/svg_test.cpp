@@ -412,15 +412,7 @@ TEST_F(SvgTest, AFileIsWrittenWholeOrNotAtAll) {
       run = RunProgram(Headless(argv));
       EXPECT_EQ(WithoutPlace(run.output), StopMessage(c.exit_code));
     } else {
-      const std::vector<std::string> command = ProgramCommand(Headless(argv));
-      std::vector<char*> args;
-      for (const std::string& arg : command) args.push_back(const_cast<char*>(arg.c_str()));
-      args.push_back(nullptr);
-      const pid_t program = ::fork();
-      if (program == 0) {
-        ::execv(args[0], args.data());
-        ::_exit(127);
-      }
+      const pid_t program = StartInBackground(Headless(argv));
       // Once the temporary file is there, the drawing has begun.
       const bool opened = WaitUntil(DeadlineIn(std::chrono::seconds(10)),
                                     [&] { return FileNames(dir.Path()).size() > 1; });

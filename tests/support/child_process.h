@@ -35,13 +35,18 @@ std::vector<std::string> ProgramCommand(const std::vector<std::string>& argv);
 ChildResult RunProgram(const std::vector<std::string>& argv, std::string_view input = {},
                        const std::vector<std::string>& environment = {});
 
-// Waits up to timeout for the child pid to end, calling meanwhile (if given)
-// before each look. True once it has ended; its exit code (or -1) and the
-// signal that ended it (or 0) are then in result.
+// Starts a program of the build with arguments (through the emulator, as
+// ProgramCommand does) with standard input, output and error on /dev/null,
+// and gives its process, for a test that signals it or waits for it.
+pid_t StartInBackground(const std::vector<std::string>& argv);
+
 // The CPU time that a process has used so far (user and system, all its
 // threads), in seconds; a negative value when it is not there.
 double CpuSeconds(pid_t pid);
 
+// Waits up to timeout for the child pid to end, calling meanwhile (if given)
+// before each look. True once it has ended; its exit code (or -1) and the
+// signal that ended it (or 0) are then in result.
 bool WaitForChild(pid_t pid, std::chrono::milliseconds timeout, ChildResult& result,
                   const std::function<void()>& meanwhile = {});
 
