@@ -237,15 +237,13 @@ TEST_F(CommandRunTest, APictureFileIsReplacedWholeOrNotAtAll) {
         run = RunProgram(Headless(argv));
         EXPECT_EQ(WithoutPlace(run.output), StopMessage(c.exit_code));
       } else {
-        const pid_t program = StartInBackground(Headless(argv));
         // The temporary file is there once the run has opened its files.
-        const bool opened =
-            WaitUntil(DeadlineIn(kPatience), [&] { return FileNames(dir.Path()).size() > there; });
-        ::kill(program, opened ? c.signal : SIGKILL);
-        const bool ended = WaitForChild(program, kPatience, run);
-        if (!ended) ::kill(program, SIGKILL);
-        ASSERT_TRUE(opened) << "no temporary file";
-        ASSERT_TRUE(ended);
+        const SignalledRun signalled = SignalWhenBegun(
+            Headless(argv), c.signal, [&] { return FileNames(dir.Path()).size() > there; },
+            kPatience);
+        run = signalled.result;
+        ASSERT_TRUE(signalled.begun) << "no temporary file";
+        ASSERT_TRUE(signalled.ended);
       }
       EXPECT_EQ(run.exit_code, c.exit_code);
       EXPECT_EQ(run.signal, c.signal);

@@ -412,13 +412,13 @@ TEST_F(SvgTest, AFileIsWrittenWholeOrNotAtAll) {
       run = RunProgram(Headless(argv));
       EXPECT_EQ(WithoutPlace(run.output), StopMessage(c.exit_code));
     } else {
-      const pid_t program = StartInBackground(Headless(argv));
       // Once the temporary file is there, the drawing has begun.
-      const bool opened = WaitUntil(DeadlineIn(std::chrono::seconds(10)),
-                                    [&] { return FileNames(dir.Path()).size() > 1; });
-      ::kill(program, opened ? c.signal : SIGKILL);
-      ASSERT_TRUE(WaitForChild(program, std::chrono::seconds(10), run));
-      ASSERT_TRUE(opened);
+      const SignalledRun signalled = SignalWhenBegun(
+          Headless(argv), c.signal, [&] { return FileNames(dir.Path()).size() > 1; },
+          std::chrono::seconds(10));
+      run = signalled.result;
+      ASSERT_TRUE(signalled.ended);
+      ASSERT_TRUE(signalled.begun);
       EXPECT_EQ(run.signal, c.signal);
     }
     EXPECT_EQ(run.exit_code, c.exit_code);

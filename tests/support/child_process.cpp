@@ -80,6 +80,23 @@ ChildResult Run(const std::function<void()>& start, std::string_view input) {
   return result;
 }
 
+// A program of the build started with standard input, output and error
+// on /dev/null; gives its process.
+pid_t StartInBackground(const std::vector<std::string>& argv) {
+  const std::vector<std::string> command = ProgramCommand(argv);
+  std::vector<char*> args;
+  for (const std::string& arg : command) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_RDWR);
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(null, fd);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
 }  // namespace
 
 std::vector<std::string> ProgramCommand(const std::vector<std::string>& argv) {
@@ -135,19 +152,19 @@ ChildResult RunProgram(const std::vector<std::string>& argv, std::string_view in
       input);
 }
 
-pid_t StartInBackground(const std::vector<std::string>& argv) {
-  const std::vector<std::string> command = ProgramCommand(argv);
-  std::vector<char*> args;
-  for (const std::string& arg : command) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_RDWR);
-    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(null, fd);
-    ::execv(args[0], args.data());
-    ::_exit(127);
+SignalledRun SignalWhenBegun(const std::vector<std::string>& argv, int signal,
+                             const std::function<bool()>& begun,
+                             std::chrono::milliseconds patience) {
+  SignalledRun run;
+  const pid_t program = StartInBackground(argv);
+  run.begun = WaitUntil(DeadlineIn(patience), begun);
+  ::kill(program, run.begun ? signal : SIGKILL);
+  run.ended = WaitForChild(program, patience, run.result);
+  if (!run.ended) {
+    ::kill(program, SIGKILL);
+    ::waitpid(program, nullptr, 0);
   }
-  return pid;
+  return run;
 }
 
 double CpuSeconds(pid_t pid) {

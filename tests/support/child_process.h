@@ -35,10 +35,20 @@ std::vector<std::string> ProgramCommand(const std::vector<std::string>& argv);
 ChildResult RunProgram(const std::vector<std::string>& argv, std::string_view input = {},
                        const std::vector<std::string>& environment = {});
 
-// Starts a program of the build with arguments (through the emulator, as
-// ProgramCommand does) with standard input, output and error on /dev/null,
-// and gives its process, for a test that signals it or waits for it.
-pid_t StartInBackground(const std::vector<std::string>& argv);
+// A run of a program of the build that is ended by a signal once it has
+// begun its work: started in the background with standard input, output and error on
+// /dev/null (through the emulator, as ProgramCommand does), sent
+// signal as soon as begun() holds, within patience (SIGKILL when it never
+// does), then waited for as long again; one that has not ended by then is
+// killed.
+struct SignalledRun {
+  bool begun = false;  // begun() held before the signal was sent
+  bool ended = false;  // the program ended within patience of the signal
+  ChildResult result;  // how it ended, once it has
+};
+SignalledRun SignalWhenBegun(const std::vector<std::string>& argv, int signal,
+                             const std::function<bool()>& begun,
+                             std::chrono::milliseconds patience);
 
 // The CPU time that a process has used so far (user and system, all its
 // threads), in seconds; a negative value when it is not there.
