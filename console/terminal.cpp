@@ -32,10 +32,22 @@ constexpr int kJobSignals[] = {SIGTSTP, SIGCONT};
 struct sigaction saved_job[std::size(kJobSignals)];
 volatile sig_atomic_t handlers_installed = 0;
 
+// Sets the terminal if this process is in its foreground. SIGTTOU is held
+// off meanwhile: the shell can take the terminal back between the check and
+// the setting (Ctrl+Z stops the shell's job while our handler still runs),
+// and a stop for touching it then would be restarted by the kernel after
+// every continue, so that `bg` could never make the run go on.
 void SetTerminal(const termios& settings) {
+  sigset_t hold;
+  sigset_t before;
+  sigemptyset(&hold);
+  sigaddset(&hold, SIGTTOU);
+  ::sigprocmask(SIG_BLOCK, &hold, &before);
   // TCSANOW: the user's typed-ahead keys stay for the program to discard.
-  while (::tcsetattr(STDIN_FILENO, TCSANOW, &settings) != 0 && errno == EINTR) {
+  while (console_detail::InForeground() && ::tcsetattr(STDIN_FILENO, TCSANOW, &settings) != 0 &&
+         errno == EINTR) {
   }
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 // The terminal's own settings back, if it has ours and is ours to set. In
@@ -44,7 +56,7 @@ void SetTerminal(const termios& settings) {
 void GiveTerminalBack() {
   if (!terminal_raw) return;
   terminal_raw = 0;
-  if (console_detail::InForeground()) SetTerminal(saved_terminal);
+  SetTerminal(saved_terminal);
 }
 
 // Raw mode, while graphics are on and the terminal is this process's.
