@@ -1,7 +1,9 @@
 # Every package from outside that roseplot's build uses, found once here.
 #
-#   libpng        the PNG writer (not in the page's build: the page saves
-#                 its canvas itself)
+#   zlib          the PNG writer's compression (not in the page's build: the
+#                 page saves its canvas itself)
+#   libpng        the tests' and benchmarks' reader of the program's PNGs,
+#                 and their independent writer to compare it with
 #   SDL2          the window driver's headers (its library is loaded when a
 #                 window is first opened); the tests' and benchmarks' bare
 #                 SDL programs link it
@@ -12,7 +14,12 @@
 #   Google Benchmark  the benchmarks
 
 if(NOT EMSCRIPTEN)
-  find_package(PNG REQUIRED)
+  find_package(ZLIB REQUIRED)
+  # (Not in the Windows build: mingw-w64 has no libpng, and its tests read
+  # the program's PNGs with a test program of the building machine.)
+  if((ROSEPLOT_TESTS OR ROSEPLOT_BENCHMARKS) AND NOT WIN32)
+    find_package(PNG REQUIRED)
+  endif()
 endif()
 if(ROSEPLOT_WINDOW)
   find_package(PkgConfig REQUIRED)

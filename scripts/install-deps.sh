@@ -9,7 +9,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config          # the build
-  libsdl2-dev libpng-dev                    # the window and the pictures
+  libsdl2-dev zlib1g-dev                    # the window and the PNG writer
+  libpng-dev                                # the tests' reader of the PNGs
   googletest libgtest-dev libgmock-dev libbenchmark-dev  # tests and benchmarks
   xvfb xfonts-base xauth xdotool x11-utils  # the virtual display, keys and windows there
   libx11-dev                                # the tests' and tools' look at the window

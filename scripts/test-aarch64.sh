@@ -17,7 +17,8 @@ cd "$(dirname "$0")/.."
 . scripts/script-common.sh
 packages=(
   g++-aarch64-linux-gnu qemu-user googletest cmake   # the cross build and its emulator
-  libpng-dev:arm64 libmpfr-dev:arm64                 # the target's libraries
+  zlib1g-dev:arm64                                   # the target's PNG writer
+  libpng-dev:arm64 libmpfr-dev:arm64                 # the tests' libraries
   libsdl2-dev:arm64                                  # SDL's headers; its library for the window
 )
 install_missing --arm64 "${packages[@]}"
@@ -46,7 +47,7 @@ cmake --build "$host" -j "$(nproc)" --target emulated_window_tests
 host="$(cd "$host" && pwd)"
 
 # The core and its tests. They are linked statically (see the toolchain
-# file): the target's libraries as archives.
+# file): the target's libraries as archives (libpng for the tests alone).
 lib=/usr/lib/aarch64-linux-gnu
 build=build/aarch64
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \

@@ -3,8 +3,8 @@
 # (dpkg-buildpackage -aarm64 with the cross and nocheck profiles: the tests
 # cannot run on this machine's processor), out of the tree in
 # build/aarch64-package, and checks it: lintian with no error and no
-# warning, the package's architecture and dependencies (arm64's libraries,
-# SDL recommended), and the program in it run under qemu-aarch64: its
+# warning, the package's architecture and dependencies (arm64's libc6 and
+# zlib1g, SDL recommended), and the program in it run under qemu-aarch64: its
 # version and its picture against docs/roseplot.png, byte for byte.
 # Installs what it needs when missing: the cross toolchain
 # (crossbuild-essential-arm64), the arm64 build dependencies (multiarch),
@@ -17,7 +17,7 @@ work=$PWD/build/aarch64-package
 
 packages=(
   crossbuild-essential-arm64 debhelper dpkg-dev cmake pkg-config lintian qemu-user file
-  libpng-dev:arm64 libsdl2-dev:arm64   # the build dependencies of the target
+  zlib1g-dev:arm64 libsdl2-dev:arm64   # the build dependencies of the target
 )
 install_missing --arm64 "${packages[@]}"
 dpkg-checkbuilddeps -aarm64 -Pcross,nocheck
@@ -57,13 +57,13 @@ field() { dpkg-deb -f "$deb" "$1"; }
 depends=$(field Depends)
 echo "Depends: $depends"
 echo "Recommends: $(field Recommends)"
-# The C library and libpng, as dpkg-shlibdeps found them in arm64's
-# packages; no other architecture's, no SDL (it is loaded when a window
-# opens, and only recommended).
-for library in libc6 libpng16-16; do
+# The C library and zlib (the PNG writer's), as dpkg-shlibdeps found them
+# in arm64's packages; no other architecture's, no libpng (the tests'
+# alone), no SDL (it is loaded when a window opens, and only recommended).
+for library in libc6 zlib1g; do
   grep -Eq "(^|, )$library( |,|$)" <<<"$depends" || fail "Depends names no $library"
 done
-grep -q ':amd64\|libsdl' <<<"$depends" && fail "Depends names another architecture or SDL"
+grep -q ':amd64\|libpng\|libsdl' <<<"$depends" && fail "Depends names another architecture, libpng or SDL"
 grep -q 'libsdl2-2.0-0' <<<"$(field Recommends)" || fail "Recommends names no libsdl2-2.0-0"
 
 step "the program in the package (dpkg-deb -x), under qemu-aarch64"

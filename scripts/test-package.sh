@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Debian package (debian/) out of the tree, in build/package, and
-# checks it: lintian with no error and no warning, the files it carries, the
-# program in it (its version, its picture against docs/roseplot.png byte for
-# byte, the bash completion). As root it also installs the package, checks
-# the installed program, its manual page and its completion, removes it and
-# checks that nothing of it is left; otherwise it says what it skipped.
+# checks it: lintian with no error and no warning, the files it carries, its
+# dependencies (zlib1g, no libpng), the program in it (its version, its
+# picture against docs/roseplot.png byte for byte, the bash completion). As
+# root it also installs the package, checks the installed program, its
+# manual page and its completion, removes it and checks that nothing of it
+# is left; otherwise it says what it skipped.
 #   scripts/test-package.sh    # build/package/roseplot_<version>_<arch>.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -105,6 +106,14 @@ check_program() {
     fail "$where: roseplot --png x.png is not the picture of docs/roseplot.png"
   fi
 }
+
+step "the package's dependencies"
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+# zlib, the PNG writer's, as dpkg-shlibdeps found it; libpng is the tests'
+# alone.
+grep -Eq "(^|, )zlib1g( |,|$)" <<<"$depends" || fail "Depends names no zlib1g"
+grep -q 'libpng' <<<"$depends" && fail "Depends names libpng"
 
 step "the program in the package (dpkg -x)"
 dpkg -x "$deb" "$work/unpacked"

@@ -12,7 +12,7 @@ namespace rose {
 void InstallFloatingPointStop();
 
 // Masks the floating-point traps for the lifetime of the guard, discarding
-// any flag the guarded code raised. Every call into SDL, X11, libpng or the
+// any flag the guarded code raised. Every call into SDL, X11, zlib or the
 // C library's formatting runs under one. The whole control state is saved
 // and put back afterwards (the x87 control word with its precision and
 // rounding, and MXCSR), so that a library which changes either cannot change

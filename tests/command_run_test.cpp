@@ -167,7 +167,7 @@ TEST_F(CommandRunTest, AnEnlargedPictureRepeatsEachPixel) {
   EXPECT_EQ(Difference(ReadPng(dir / "big.png"), Enlarged(readme_picture, 3)), "");
 }
 
-// The stop's message is the only one: libpng says nothing of its own.
+// The stop's message is the only one: the PNG writer says nothing of its own.
 TEST_F(CommandRunTest, APictureThatCannotBeWrittenIsARunTimeError) {
   // A FIFO without a reader is not waited for: the opening fails at once,
   // as the plot channel's does.
@@ -182,7 +182,7 @@ TEST_F(CommandRunTest, APictureThatCannotBeWrittenIsARunTimeError) {
       {"a directory that does not exist", dir / "missing/rose.png", "1", 3},
       {"a directory", dir.Path(), "1", 5},
       {"a full disk", "/dev/full", "1", 101},
-      // Large enough to fail while libpng writes.
+      // Large enough to fail after the first of the writer's writes.
       {"a full disk, the picture enlarged", "/dev/full", "8", 101},
       {"a FIFO without a reader", dir / "fifo", "1", 152},
   };

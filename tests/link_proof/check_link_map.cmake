@@ -1,6 +1,6 @@
 # Builds one of the link-proof programs and fails when its link map or the
 # program itself has anything of a layer it must not use: an object of the
-# console or the graphics library, their archives, SDL or libpng.
+# console or the graphics library, their archives, SDL, zlib or libpng.
 #   cmake -DBUILD=<build tree> -DTARGET=<target> -DMAP=<map file>
 #         -DPROGRAM=<program> -P check_link_map.cmake
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD} --target ${TARGET}
@@ -11,7 +11,7 @@ endif()
 file(READ ${MAP} map)
 set(faults "")
 foreach(forbidden "librose_console.a" "librose_graphics.a" "librose_plotter.a" "/console/"
-                  "/graphics/" "libSDL2" "libpng" "sdl_driver" "graph.cpp" "console.cpp")
+                  "/graphics/" "libSDL2" "libpng" "libz." "sdl_driver" "graph.cpp" "console.cpp")
   string(FIND "${map}" "${forbidden}" at)
   if(NOT at EQUAL -1)
     string(APPEND faults "  the link map names ${forbidden}\n")
