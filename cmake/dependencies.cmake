@@ -31,8 +31,14 @@ endif()
 
 if(ROSEPLOT_TESTS AND NOT EMSCRIPTEN)
   # GoogleTest as installed, or built here from its sources for the machine
-  # the build is for (a cross build: ROSEPLOT_GTEST_SOURCE_DIR=/usr/src/googletest).
-  set(ROSEPLOT_GTEST_SOURCE_DIR "" CACHE PATH "GoogleTest's sources, to build it with the tests.")
+  # the build is for (a cross build: ROSEPLOT_GTEST_SOURCE_DIR=/usr/src/googletest;
+  # the Windows build always, as Debian has no GoogleTest for mingw-w64).
+  if(WIN32)
+    set(gtest_sources_default /usr/src/googletest)
+  else()
+    set(gtest_sources_default "")
+  endif()
+  set(ROSEPLOT_GTEST_SOURCE_DIR "${gtest_sources_default}" CACHE PATH "GoogleTest's sources, to build it with the tests.")
   if(ROSEPLOT_GTEST_SOURCE_DIR)
     set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)

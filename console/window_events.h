@@ -17,7 +17,9 @@ class WindowEvents {
   virtual void WaitEvents(int timeout_ms) = 0;
   // A descriptor that becomes readable when window events arrive, so that a
   // wait can watch it together with standard input; -1 when there is none.
-  // Valid after WaitEvents, which leaves no event half-read.
+  // Valid after WaitEvents, which leaves no event half-read. On Windows a
+  // window's events are the thread's messages: 0 or more says that there
+  // is a window, whose messages the wait watches.
   virtual int EventDescriptor() const = 0;
 
  protected:

@@ -5,11 +5,14 @@
 // Every failure ends the program with the run-time error stop.
 //
 // Names reach these places, compared without regard to case and with an
-// optional ":" at the end: "LPT1" to "LPT3" (and "PRN" for "LPT1") the first
-// of /dev/lpN and /dev/usb/lpN that exists (N one less than the port's
-// number), "COM1" to "COM4" (and "AUX" for "COM1") /dev/ttySN, "NUL"
-// /dev/null, "CON" and the empty name the standard output. Every other name
-// is a file's path, used as typed.
+// optional ":" at the end: on Linux "LPT1" to "LPT3" (and "PRN" for "LPT1")
+// the first of /dev/lpN and /dev/usb/lpN that exists (N one less than the
+// port's number), "COM1" to "COM4" (and "AUX" for "COM1") /dev/ttySN, "NUL"
+// /dev/null; on Windows "LPT1" to "LPT9" and "COM1" to "COM9" the system's
+// ports \\.\LPTn and \\.\COMn, "NUL" its null device. "CON" and the empty
+// name are the standard output. Every other name is a file's path, used as
+// typed (on Windows the system takes it without regard to case, and a
+// reserved device name in it as that device).
 #pragma once
 
 #include <array>

@@ -5,11 +5,8 @@
 // picture in a window until a key is pressed. The command line can give
 // the settings of a run, send the plot to a file or a port, and save the
 // picture as a PNG, or the plot as SVG, instead of showing it.
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <optional>
 #include <string>
 
@@ -47,16 +44,15 @@ struct OutputFile {
 OutputFile OpenOutputFile(const std::string& name) {
   if (name == "-") return {STDOUT_FILENO, false};
   const std::string path = FinalName(name);
-  struct stat st {};
-  const bool there = ::stat(path.c_str(), &st) == 0;
-  if (there ? S_ISREG(st.st_mode) : errno == ENOENT) {
+  const OutputName there = OutputNameKind(path.c_str());
+  if (there != OutputName::kOther) {
     // A file that may not be written is not replaced either.
-    if (there && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
-      RunError(IoErrorNumber(errno));
+    if (there == OutputName::kFile) {
+      if (int err = FileWriteError(path.c_str()); err != 0) RunError(IoErrorNumber(err));
     }
     const int fd = OpenReplacement(path.c_str());
     if (fd >= 0) return {fd, true};
-    if (!there || (fd != -EACCES && fd != -EPERM)) RunError(IoErrorNumber(-fd));
+    if (there == OutputName::kFree || !NoNewFileThere(-fd)) RunError(IoErrorNumber(-fd));
   }
   const int fd = OpenOutput(path.c_str(), true);
   if (fd < 0) RunError(IoErrorNumber(-fd));
@@ -67,8 +63,8 @@ OutputFile OpenOutputFile(const std::string& name) {
 void FinishOutputFile(const OutputFile& file) {
   if (file.replacing) {
     if (int err = CommitReplacement(file.fd); err != 0) RunError(IoErrorNumber(err));
-  } else if (file.fd != STDOUT_FILENO && ::close(file.fd) != 0) {
-    RunError(IoErrorNumber(errno));
+  } else if (file.fd != STDOUT_FILENO) {
+    if (int err = CloseOutput(file.fd); err != 0) RunError(IoErrorNumber(err));
   }
 }
 
@@ -120,6 +116,7 @@ void Run(const CommandLine& line) {
 }  // namespace rose
 
 int main(int argc, char** argv) {
+  rose::PrepareStandardChannels();
   // A bad command line ends the program before anything is opened.
   const rose::CommandLine line = rose::CommandLineOrExit(argc, argv, rose::BuiltInSettingTexts());
   rose::StartSystem();

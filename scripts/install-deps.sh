@@ -25,6 +25,9 @@ packages=(
 [ "${1:-}" != "--run" ] && packages+=(desktop-file-utils appstream bash-completion zsh python3)
 # The fuzz build (the tests, not the program): Clang, its sanitizers, libFuzzer.
 [ "${1:-}" != "--run" ] && packages+=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)
+# The Windows build and its tests under Wine (scripts/test-windows.sh):
+# mingw-w64's compiler with POSIX threads, zlib for it, Wine.
+[ "${1:-}" != "--run" ] && packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 unzip)
 # The Debian package's build and its checks (scripts/test-package.sh).
 [ "${1:-}" != "--run" ] && packages+=(debhelper dpkg-dev lintian man-db)
 # The page's build needs CMake and GoogleTest's sources beside its own.

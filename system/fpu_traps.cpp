@@ -18,13 +18,6 @@ namespace {
 #if !ROSEPLOT_SOFT_EXTENDED
 constexpr int kTrappedExceptions = FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID;
 
-// The x87 control word's and MXCSR's exception masks, and MXCSR's flags.
-constexpr std::uint16_t kX87ExceptionMasks = 0x3F;
-constexpr std::uint32_t kSseExceptionMasks = 0x1F80;
-constexpr std::uint32_t kSseExceptionFlags = 0x3F;
-#endif
-
-#if !ROSEPLOT_SOFT_EXTENDED
 int FloatingPointErrorCode(int si_code) {
   switch (si_code) {
     case FPE_INTDIV:
@@ -43,7 +36,7 @@ int FloatingPointErrorCode(int si_code) {
 // The traps are unmasked only while the program's own code runs: every call
 // into a library is made under FpuTrapsMasked. A SIGFPE is therefore always
 // raised synchronously, by an instruction of our own arithmetic, between two
-// of our own statements and never inside SDL, X11, libpng or the C library.
+// of our own statements and never inside SDL, X11, zlib or the C library.
 // That is why the handler may do what the stop does anywhere else, close
 // the window through SDL included: no library is half-way through a call
 // that it could interrupt.
@@ -78,30 +71,6 @@ void InstallFloatingPointStop() {
   sigaction(SIGFPE, &action, nullptr);
   feclearexcept(FE_ALL_EXCEPT);
   feenableexcept(kTrappedExceptions);
-#endif
-}
-
-FpuTrapsMasked::FpuTrapsMasked() {
-#if ROSEPLOT_SOFT_EXTENDED
-  x87_control_ = 0;
-  sse_control_ = 0;
-#else
-  asm volatile("fnstcw %0" : "=m"(x87_control_));
-  asm volatile("stmxcsr %0" : "=m"(sse_control_));
-  const std::uint16_t x87_masked = x87_control_ | kX87ExceptionMasks;
-  const std::uint32_t sse_masked = sse_control_ | kSseExceptionMasks;
-  asm volatile("fldcw %0" : : "m"(x87_masked));
-  asm volatile("ldmxcsr %0" : : "m"(sse_masked));
-#endif
-}
-
-FpuTrapsMasked::~FpuTrapsMasked() {
-#if !ROSEPLOT_SOFT_EXTENDED
-  // A flag left raised would fault at our next instruction once unmasked.
-  asm volatile("fnclex");
-  const std::uint32_t sse_restored = sse_control_ & ~kSseExceptionFlags;
-  asm volatile("ldmxcsr %0" : : "m"(sse_restored));
-  asm volatile("fldcw %0" : : "m"(x87_control_));
 #endif
 }
 

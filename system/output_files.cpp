@@ -127,6 +127,20 @@ int OpenOutput(const char* path, bool create) {
   return fd;
 }
 
+OutputName OutputNameKind(const char* path) {
+  struct stat st {};
+  if (::stat(path, &st) == 0) return S_ISREG(st.st_mode) ? OutputName::kFile : OutputName::kOther;
+  return errno == ENOENT ? OutputName::kFree : OutputName::kOther;
+}
+
+int FileWriteError(const char* path) {
+  return ::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+bool NoNewFileThere(int err) { return err == EACCES || err == EPERM; }
+
+int CloseOutput(int fd) { return ::close(fd) == 0 ? 0 : errno; }
+
 int OpenReplacement(const char* target) {
   const std::string path = target;
   const std::string temporary =

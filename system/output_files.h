@@ -1,5 +1,9 @@
 // The files the program writes its outputs to: the file that a name reaches,
 // whether two names reach one file, and a file that is replaced whole.
+//
+// Errors are the system's error numbers: errno on Linux, the error code
+// that GetLastError gives on Windows (system/windows/output_files.cpp),
+// both as IoErrorNumber takes them.
 #pragma once
 
 #include <string>
@@ -24,6 +28,20 @@ bool NameSameFile(const char* a, const char* b);
 // terminal; its writes then block as usual, so that a slow reader paces
 // them. create: a file is created or emptied. Gives the fd, or -errno.
 int OpenOutput(const char* path, bool create);
+
+// What a name holds for an output: a file, nothing (the name is free), or
+// anything else (a device, a FIFO, a folder, a name that cannot be looked
+// at).
+enum class OutputName { kFile, kFree, kOther };
+OutputName OutputNameKind(const char* path);
+// The error of writing to the file at path when the program may not write
+// it (a read-only file), or 0.
+int FileWriteError(const char* path);
+// Whether err, from OpenReplacement, says that the folder takes no new file
+// (the file may then still be written in place).
+bool NoNewFileThere(int err);
+// Closes fd, an output's: 0, or the error.
+int CloseOutput(int fd);
 
 // A file replaced whole: its new content goes into a temporary file in the
 // same folder, named ".<name>.roseplot-XXXXXX", which is renamed over it

@@ -60,6 +60,9 @@ void EndWithMessage(std::string_view message, int exit_code, std::string_view no
   ::_exit(exit_code);
 }
 
+#ifndef _WIN32
+// Windows has no signals to end a process by: its EndBySignal is the
+// console's ending (windows/ending_signals.cpp).
 void EndBySignal(int signal_number) {
   RunEndHooks();
   ::signal(signal_number, SIG_DFL);
@@ -70,5 +73,6 @@ void EndBySignal(int signal_number) {
   ::raise(signal_number);
   ::_exit(128 + signal_number);  // not reached
 }
+#endif
 
 }  // namespace rose

@@ -46,7 +46,9 @@ void MessagesToStandardError();
 
 // Ends the process by the signal's default action, as that signal sent from
 // outside ends it: the exit status is the signal's. The hooks of every
-// ending run first.
+// ending run first. On Windows: SIGINT and SIGBREAK end it as
+// Ctrl+C does (kInterruptedExitCode, system/ending_signals.h), any other
+// with 3, the C run-time's exit code of a signal that ends the program.
 [[noreturn]] void EndBySignal(int signal_number);
 
 }  // namespace rose

@@ -2,7 +2,10 @@
 
 #include "system/run_end.h"
 
-#ifndef __EMSCRIPTEN__
+#if defined(_WIN32)
+// The linker's name of the image's first byte, where Windows loaded it.
+extern "C" char __ImageBase;
+#elif !defined(__EMSCRIPTEN__)
 extern "C" char __executable_start;
 #endif
 
@@ -18,6 +21,13 @@ char HexDigit(unsigned value) { return "0123456789ABCDEF"[value & 0xF]; }
 // WebAssembly code has no addresses in memory: a place is already the
 // offset of the call in the module's code.
 std::uintptr_t ExecutableOffset(std::uintptr_t address) { return address; }
+#elif defined(_WIN32)
+// The address's offset in the image (its RVA): the same wherever Windows
+// loads the image. The image's own addresses, which addr2line takes, are
+// the image base it was linked at (0x140000000) plus the offset.
+std::uintptr_t ExecutableOffset(std::uintptr_t address) {
+  return address - reinterpret_cast<std::uintptr_t>(&__ImageBase);
+}
 #else
 std::uintptr_t ExecutableOffset(std::uintptr_t address) {
   return address - reinterpret_cast<std::uintptr_t>(&__executable_start);

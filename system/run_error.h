@@ -5,7 +5,9 @@
 // graphics are closed) and then those of every ending (the terminal is given
 // back its settings). The place is the failing call site as
 // an offset into the executable (upper 16 bits, colon, lower 16 bits), so
-// that `addr2line -e roseplot 0xXXXXXXXX` names the source line.
+// that `addr2line -e roseplot 0xXXXXXXXX` names the source line (on
+// Windows the offset into the image: `x86_64-w64-mingw32-addr2line -e
+// roseplot.exe` takes 0x140000000 plus it).
 #pragma once
 
 #include <cstddef>

@@ -26,6 +26,8 @@ void EnsureOpen(int fd) {
 
 }  // namespace
 
+void PrepareStandardChannels() {}
+
 void StartSystem() {
   // Standard input, output and error are open before any library opens a
   // file: no connection of the window library can take the place of one.

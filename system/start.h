@@ -10,4 +10,10 @@ namespace rose {
 // until InitGraph.
 void StartSystem();
 
+// Before anything is written, the command line's answers included: the
+// standard channels take the program's bytes as they are. On Windows they
+// are put in binary mode (the C run-time's text mode would write each LF as
+// CR LF); elsewhere there is nothing to do.
+void PrepareStandardChannels();
+
 }  // namespace rose

@@ -1,6 +1,8 @@
 // The system calls through which the program's bytes leave it. They are
 // wrapped here so that a test can put a recorder, or a failing device, in
-// place of the system.
+// place of the system. On Windows (windows/system_calls.cpp) the fds are
+// the C run-time's, written with WriteFile on their handles, and an errno
+// here is the system's error code (GetLastError), as IoErrorNumber takes it.
 #pragma once
 
 #include <sys/types.h>
@@ -13,7 +15,8 @@ namespace sys {
 
 using WriteFunction = ssize_t (*)(int fd, const void* data, std::size_t size);
 
-// write(2), or the function put in its place.
+// write(2), or the function put in its place (on Windows WriteFile, which
+// leaves its error code in errno).
 ssize_t Write(int fd, const void* data, std::size_t size);
 
 // Puts f in place of write(2); nullptr puts write(2) back. A test puts a
@@ -23,7 +26,7 @@ void SetWrite(WriteFunction f);
 
 // Writes all of data to fd, taking up short writes and EINTR, and waiting
 // while a non-blocking fd is full. Returns 0, or the errno of the failure;
-// a write that stores nothing gives ENOSPC.
+// a write that stores nothing gives ENOSPC (on Windows ERROR_DISK_FULL).
 int WriteAll(int fd, const void* data, std::size_t size);
 // The same, telling in written how many bytes of data were stored, also
 // when it fails.
