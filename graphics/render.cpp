@@ -5,13 +5,19 @@
 
 namespace rose {
 
+PicturePlacement PicturePlace(int width, int height) {
+  constexpr int kWidth = Framebuffer::kWidth;
+  constexpr int kHeight = Framebuffer::kHeight;
+  const int scale = std::max(1, std::min(width / kWidth, height / kHeight));
+  return {scale, std::max(0, (width - kWidth * scale) / 2),
+          std::max(0, (height - kHeight * scale) / 2)};
+}
+
 void Render(const Framebuffer& picture, const PixelColours& colours, std::uint32_t* pixels,
             int pitch, int width, int height) {
   constexpr int kWidth = Framebuffer::kWidth;
   constexpr int kHeight = Framebuffer::kHeight;
-  const int scale = std::max(1, std::min(width / kWidth, height / kHeight));
-  const int left = std::max(0, (width - kWidth * scale) / 2);
-  const int top = std::max(0, (height - kHeight * scale) / 2);
+  const auto [scale, left, top] = PicturePlace(width, height);
   const int shown_width = std::min(width - left, kWidth * scale);
   const Byte* source = picture.Data();
   for (int y = 0; y < height; ++y) {

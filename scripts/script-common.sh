@@ -26,6 +26,25 @@ install_missing() {
   fi
 }
 
+# The host build ROSEPLOT_HOST_BUILD (build/release unless set), whose test
+# program runs a cross-built program under its emulator: configured with
+# ROSEPLOT_WERROR=WERROR when it is not there (its packages are
+# scripts/install-deps.sh's), and TARGET built in it. Sets host to its
+# absolute path.
+build_host() {
+  local werror=$1 target=$2
+  host="${ROSEPLOT_HOST_BUILD:-build/release}"
+  if [ ! -f "$host/CMakeCache.txt" ]; then
+    if [ "$host" = build/release ]; then
+      cmake --preset release -DROSEPLOT_WERROR="$werror" >/dev/null
+    else
+      cmake -S . -B "$host" -DROSEPLOT_BENCHMARKS=OFF -DROSEPLOT_WERROR="$werror" >/dev/null
+    fi
+  fi
+  cmake --build "$host" -j "$(nproc)" --target "$target"
+  host="$(cd "$host" && pwd)"
+}
+
 # The source as it would be committed, copied into the new folder DEST:
 # what git tracks and what it would add, without the build trees; from a
 # tree without git, all but build/.

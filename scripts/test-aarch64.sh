@@ -35,16 +35,7 @@ cmake --build "$window" -j "$(nproc)" --target roseplot
 
 # The test program of this machine that starts it in its window under the
 # emulator, and this machine's program, whose pictures it compares.
-host="${ROSEPLOT_HOST_BUILD:-build/release}"
-if [ ! -f "$host/CMakeCache.txt" ]; then
-  if [ "$host" = build/release ]; then
-    cmake --preset release -DROSEPLOT_WERROR="$werror" >/dev/null
-  else
-    cmake -S . -B "$host" -DROSEPLOT_BENCHMARKS=OFF -DROSEPLOT_WERROR="$werror" >/dev/null
-  fi
-fi
-cmake --build "$host" -j "$(nproc)" --target emulated_window_tests
-host="$(cd "$host" && pwd)"
+build_host "$werror" emulated_window_tests
 
 # The core and its tests. They are linked statically (see the toolchain
 # file): the target's libraries as archives (libpng for the tests alone).

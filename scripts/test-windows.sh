@@ -26,16 +26,7 @@ jobs="$(nproc)"
 
 # The test program of this machine that runs the Windows program under Wine,
 # and this machine's program, whose outputs it compares.
-host="${ROSEPLOT_HOST_BUILD:-build/release}"
-if [ ! -f "$host/CMakeCache.txt" ]; then
-  if [ "$host" = build/release ]; then
-    cmake --preset release -DROSEPLOT_WERROR="$werror" >/dev/null
-  else
-    cmake -S . -B "$host" -DROSEPLOT_BENCHMARKS=OFF -DROSEPLOT_WERROR="$werror" >/dev/null
-  fi
-fi
-cmake --build "$host" -j "$jobs" --target windows_program_tests
-host="$(cd "$host" && pwd)"
+build_host "$werror" windows_program_tests
 
 mingw=/usr/x86_64-w64-mingw32
 for extended in auto soft; do

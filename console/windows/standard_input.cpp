@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 
+#include "console/input_buffer.h"
 #include "console/key_codes.h"
 #include "console/key_queue.h"
 #include "console/terminal.h"
@@ -21,16 +22,11 @@ namespace rose::console_detail {
 
 namespace {
 
-// Bytes read from standard input and not yet used.
-struct InputBuffer {
-  std::array<char, 4096> bytes{};
-  std::size_t start = 0;
-  std::size_t end = 0;
-  bool at_end = false;  // end of a pipe or file, or standard input is not there
-  int unreadable = 0;   // the error of a read that cannot succeed, once one has come
-  bool kind_known = false;
+// What standard input is, once it has been asked.
+struct InputKindKnown {
+  bool known = false;
   InputKind kind = InputKind::kNone;
-} input;
+} input_kind;
 
 constexpr char16_t kCtrlZ = 0x1A;  // the console's end of input, as Ctrl+D on a terminal
 
@@ -227,22 +223,22 @@ Filled ReadOther(std::size_t space) {
 }  // namespace
 
 InputKind StandardInputKind() {
-  if (input.kind_known) return input.kind;
-  input.kind_known = true;
+  if (input_kind.known) return input_kind.kind;
+  input_kind.known = true;
   HANDLE handle = ::GetStdHandle(STD_INPUT_HANDLE);
   DWORD mode = 0;
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
-    input.kind = InputKind::kNone;
+    input_kind.kind = InputKind::kNone;
   } else if (::GetConsoleMode(handle, &mode)) {
-    input.kind = InputKind::kConsole;
+    input_kind.kind = InputKind::kConsole;
   } else if (::GetFileType(handle) == FILE_TYPE_PIPE) {
-    input.kind = InputKind::kPipe;
+    input_kind.kind = InputKind::kPipe;
   } else if (::GetFileType(handle) == FILE_TYPE_UNKNOWN && ::GetLastError() != NO_ERROR) {
-    input.kind = InputKind::kNone;  // a handle that is not there
+    input_kind.kind = InputKind::kNone;  // a handle that is not there
   } else {
-    input.kind = InputKind::kOther;
+    input_kind.kind = InputKind::kOther;
   }
-  return input.kind;
+  return input_kind.kind;
 }
 
 void* InputHandle() {
@@ -252,16 +248,7 @@ void* InputHandle() {
 
 Filled FillInput(int timeout_ms) {
   if (input.at_end) return Filled::kEnd;
-  if (input.start == input.end) input.start = input.end = 0;
-  // Bytes not yet used go to the front of a buffer that is full to its end,
-  // so that a key's sequence cut there is completed by the next read.
-  if (input.start > 0 && input.end == input.bytes.size()) {
-    std::copy(input.bytes.begin() + static_cast<std::ptrdiff_t>(input.start), input.bytes.end(),
-              input.bytes.begin());
-    input.end -= input.start;
-    input.start = 0;
-  }
-  const std::size_t space = input.bytes.size() - input.end;
+  const std::size_t space = RoomForInput();
   if (space < 4) return Filled::kNothing;  // room for one character of UTF-8 at least
   switch (StandardInputKind()) {
     case InputKind::kNone:
@@ -328,23 +315,9 @@ void* PipeInputArrived() {
 
 void DropConsoleInput() { ::FlushConsoleInputBuffer(InputHandle()); }
 
-std::string_view InputBytes() {
-  return {input.bytes.data() + input.start, input.end - input.start};
+void ResetStandardInput() {
+  input = InputBuffer{};
+  input_kind = InputKindKnown{};
 }
-
-void UseInput(std::size_t count) { input.start += count; }
-
-void DropInput() { input.start = input.end = 0; }
-
-bool InputAtEnd() { return input.at_end; }
-
-int UnreadableInput() { return input.unreadable; }
-
-void TerminalGone() {
-  input.at_end = true;
-  EndAsHangUp();
-}
-
-void ResetStandardInput() { input = InputBuffer{}; }
 
 }  // namespace rose::console_detail

@@ -1,13 +1,10 @@
 // The text console on Windows (see console/text.h): standard output through
 // the program's write seam, the console's screen cleared through its own
-// functions, a line read as on Linux.
+// functions; its lines are console/text_lines.cpp's, as on Linux.
 #include "console/text.h"
 
 #include <windows.h>
 
-#include <array>
-
-#include "console/standard_input.h"
 #include "system/io_error.h"
 #include "system/run_error.h"
 #include "system/system_calls.h"
@@ -26,11 +23,6 @@ void Write(std::string_view text) {
   RunError(IoErrorNumber(err));
 }
 
-void WriteLine(std::string_view text) {
-  Write(text);
-  Write("\r\n");
-}
-
 void ClrScr() {
   HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
   CONSOLE_SCREEN_BUFFER_INFO screen;
@@ -44,28 +36,6 @@ void ClrScr() {
   ::FillConsoleOutputCharacterW(output, L' ', cells, home, &done);
   ::FillConsoleOutputAttribute(output, screen.wAttributes, cells, home, &done);
   ::SetConsoleCursorPosition(output, home);
-}
-
-void ReadLine(ShortString<255>& line) {
-  using console_detail::Filled;
-  std::array<char, 256> kept;  // One more than is kept, for a CR before the line end.
-  std::size_t length = 0;
-  for (;;) {
-    if (console_detail::InputBytes().empty()) {
-      Filled filled = console_detail::FillInput(-1);
-      // A line must be read: standard input that cannot be read stops the
-      // run, not only the keyboard.
-      if (const int err = console_detail::UnreadableInput(); err != 0) RunError(IoErrorNumber(err));
-      if (filled == Filled::kEnd) break;
-      if (filled == Filled::kNothing) continue;
-    }
-    char c = console_detail::InputBytes().front();
-    console_detail::UseInput(1);
-    if (c == '\n') break;
-    if (length < kept.size()) kept[length++] = c;
-  }
-  if (length > 0 && kept[length - 1] == '\r') --length;
-  line.Assign({kept.data(), length});
 }
 
 }  // namespace rose

@@ -3,7 +3,6 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +11,7 @@
 
 #include "console/key_codes.h"
 #include "console/key_queue.h"
-#include "graphics/drivers/framebuffer_driver.h"
+#include "graphics/drivers/paced_window_driver.h"
 #include "graphics/drivers/window_driver.h"
 #include "graphics/render.h"
 #include "graphics/sdl/sdl_library.h"
@@ -28,9 +27,6 @@ namespace rose {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-constexpr auto kPresentInterval = std::chrono::milliseconds(16);
 constexpr int kWidth = Framebuffer::kWidth;
 constexpr int kHeight = Framebuffer::kHeight;
 
@@ -87,7 +83,7 @@ std::string DisplaysNotOpened(bool x11, bool wayland) {
                   " cannot be opened");
 }
 
-class SdlDriver : public FramebufferDriver {
+class SdlDriver : public PacedWindowDriver {
  public:
   bool Detect() override;
   bool Open() override;
@@ -95,30 +91,24 @@ class SdlDriver : public FramebufferDriver {
   void Close() override;
   Int16 DriverNumber() const override { return kWindowDriver; }
   std::string_view Unavailable() const override { return unavailable_; }
-  void PumpEvents() override;
   void WaitEvents(int timeout_ms) override;
   int EventDescriptor() const override;
 
  protected:
   void Drawn() override;
+  bool HasWindow() const override { return window_ != nullptr; }
+  bool TakeEvents() override;
+  void ShowPicture() override;
+  void ShowTitle(const char* title) override;
 
  private:
-  // Hands the window's pending events on; true if there were any.
-  bool TakeEvents();
   void HandleEvent(const SDL_Event& event);
   void Closed();
-  void SetTitle(const char* title);
-  void Present();
-  bool PresentDue() const { return Clock::now() - last_present_ >= kPresentInterval; }
 
   SDL_Window* window_ = nullptr;
   SDL_Surface* staging_ = nullptr;  // for a window whose pixels are not 32 bits wide
   int connection_ = -1;             // the X11 connection's descriptor, if on X11
-  bool shown_ = false;              // false once the user has closed the window
-  bool dirty_ = false;              // something changed since the last present
-  const char* title_ = kDrawingTitle;
-  Clock::time_point last_present_;
-  std::string unavailable_;  // why the last Detect or Open failed
+  std::string unavailable_;         // why the last Detect or Open failed
 };
 
 bool SdlDriver::Detect() {
@@ -248,31 +238,13 @@ void SdlDriver::Close() {
 
 void SdlDriver::Drawn() {
   if (window_ == nullptr) return;  // drawn before Open, which clears it, or after Close
-  dirty_ = true;
-  if (!PresentDue()) return;
-  FpuTrapsMasked masked;
-  if (title_ != kDrawingTitle) SetTitle(kDrawingTitle);
-  // Presenting first: its round trip reads the events that have come, which
-  // are then taken without another look at the connection.
-  Present();
-  TakeEvents();
-}
-
-void SdlDriver::PumpEvents() {
-  if (window_ == nullptr) return;
-  FpuTrapsMasked masked;
-  TakeEvents();
-  if (dirty_ && PresentDue()) Present();
+  PresentDrawn();
 }
 
 void SdlDriver::WaitEvents(int timeout_ms) {
   if (window_ == nullptr) return GraphicsDriver::WaitEvents(timeout_ms);
   FpuTrapsMasked masked;
-  bool arrived = TakeEvents();
-  if (dirty_) Present();
-  // The title tells the user (and a script) that the picture is complete.
-  if (shown_ && title_ != kWaitingTitle) SetTitle(kWaitingTitle);
-  arrived = TakeEvents() || arrived;
+  const bool arrived = ShowForWait();
   if (timeout_ms > 0 && !arrived) {
     if (connection_ >= 0) {
       // On X11 the wait is ours, on the connection: SDL's own wait would
@@ -362,15 +334,9 @@ void SdlDriver::Closed() {
   RequestClose();  // ends the run unless the picture is complete
 }
 
-void SdlDriver::SetTitle(const char* title) {
-  title_ = title;
-  SDL_SetWindowTitle(window_, title);
-}
+void SdlDriver::ShowTitle(const char* title) { SDL_SetWindowTitle(window_, title); }
 
-void SdlDriver::Present() {
-  dirty_ = false;
-  last_present_ = Clock::now();
-  if (!shown_) return;
+void SdlDriver::ShowPicture() {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;
   SDL_Surface* target = surface;

@@ -5,15 +5,15 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <string_view>
 
 #include "console/key_codes.h"
 #include "console/key_queue.h"
 #include "console/windows/virtual_keys.h"
-#include "graphics/drivers/framebuffer_driver.h"
+#include "graphics/drivers/paced_window_driver.h"
 #include "graphics/drivers/window_driver.h"
+#include "graphics/render.h"
 #include "system/fpu_traps.h"
 #include "system/run_error.h"
 
@@ -21,9 +21,6 @@ namespace rose {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-constexpr auto kPresentInterval = std::chrono::milliseconds(16);
 constexpr int kWidth = Framebuffer::kWidth;
 constexpr int kHeight = Framebuffer::kHeight;
 constexpr wchar_t kWindowClass[] = L"roseplot";
@@ -95,14 +92,13 @@ PaletteBitmap MakeBitmap() {
   return bitmap;
 }
 
-class Win32Driver : public FramebufferDriver {
+class Win32Driver : public PacedWindowDriver {
  public:
   bool Detect() override;
   bool Open() override;
   void Close() override;
   Int16 DriverNumber() const override { return kWindowDriver; }
   std::string_view Unavailable() const override { return unavailable_; }
-  void PumpEvents() override;
   void WaitEvents(int timeout_ms) override;
   // The window's events are this thread's messages: 0 while there is a
   // window, for the console's wait to watch the message queue.
@@ -110,25 +106,21 @@ class Win32Driver : public FramebufferDriver {
 
  protected:
   void Drawn() override;
+  bool HasWindow() const override { return window_ != nullptr; }
+  // Hands the window's pending messages on; true if there were any.
+  bool TakeEvents() override;
+  void ShowPicture() override;
+  void ShowTitle(const char* title) override;
 
  private:
   static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-  // Hands the window's pending messages on; true if there were any.
-  bool TakeEvents();
   void Closed();
-  void SetTitle(const char* title);
-  void Present();
   void Paint(HDC dc);
-  bool PresentDue() const { return Clock::now() - last_present_ >= kPresentInterval; }
 
   HWND window_ = nullptr;
-  bool shown_ = false;       // false once the user has closed the window
-  bool dirty_ = false;       // something changed since the last present
   bool destroying_ = false;  // the window is being destroyed by Close
-  const char* title_ = kDrawingTitle;
-  Clock::time_point last_present_;
-  RECT outer_{};  // the window's size for a client area of 640 x 480
+  RECT outer_{};             // the window's size for a client area of 640 x 480
   std::string unavailable_;
 };
 
@@ -219,29 +211,13 @@ void Win32Driver::Close() {
 
 void Win32Driver::Drawn() {
   if (!shown_) return;  // drawn before Open, which clears it, or after Close
-  dirty_ = true;
-  if (!PresentDue()) return;
-  FpuTrapsMasked masked;
-  if (title_ != kDrawingTitle) SetTitle(kDrawingTitle);
-  Present();
-  TakeEvents();  // a close interrupts the drawing
-}
-
-void Win32Driver::PumpEvents() {
-  if (window_ == nullptr) return;
-  FpuTrapsMasked masked;
-  TakeEvents();
-  if (dirty_ && PresentDue()) Present();
+  PresentDrawn();
 }
 
 void Win32Driver::WaitEvents(int timeout_ms) {
   if (window_ == nullptr) return GraphicsDriver::WaitEvents(timeout_ms);
   FpuTrapsMasked masked;
-  bool arrived = TakeEvents();
-  if (dirty_) Present();
-  // The title tells the user (and a script) that the picture is complete.
-  if (shown_ && title_ != kWaitingTitle) SetTitle(kWaitingTitle);
-  arrived = TakeEvents() || arrived;
+  const bool arrived = ShowForWait();
   if (timeout_ms > 0 && !arrived) {
     ::MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(timeout_ms), QS_ALLINPUT,
                                   MWMO_INPUTAVAILABLE);
@@ -323,15 +299,9 @@ void Win32Driver::Closed() {
   ::ShowWindow(window_, SW_HIDE);
 }
 
-void Win32Driver::SetTitle(const char* title) {
-  title_ = title;
-  ::SetWindowTextA(window_, title);
-}
+void Win32Driver::ShowTitle(const char* title) { ::SetWindowTextA(window_, title); }
 
-void Win32Driver::Present() {
-  dirty_ = false;
-  last_present_ = Clock::now();
-  if (!shown_) return;
+void Win32Driver::ShowPicture() {
   HDC dc = ::GetDC(window_);
   if (dc == nullptr) return;
   Paint(dc);
@@ -347,9 +317,7 @@ void Win32Driver::Paint(HDC dc) {
   ::GetClientRect(window_, &client);
   const int width = client.right - client.left;
   const int height = client.bottom - client.top;
-  const int scale = std::max(1, std::min(width / kWidth, height / kHeight));
-  const int left = std::max(0, (width - kWidth * scale) / 2);
-  const int top = std::max(0, (height - kHeight * scale) / 2);
+  const auto [scale, left, top] = PicturePlace(width, height);
   const int right = left + kWidth * scale;
   const int bottom = top + kHeight * scale;
   ::SetStretchBltMode(dc, COLORONCOLOR);

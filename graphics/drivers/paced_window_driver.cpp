@@ -1,0 +1,55 @@
+#include "graphics/drivers/paced_window_driver.h"
+
+#include "system/fpu_traps.h"
+
+namespace rose {
+
+namespace {
+
+constexpr auto kPresentInterval = std::chrono::milliseconds(16);
+
+}  // namespace
+
+void PacedWindowDriver::PumpEvents() {
+  if (!HasWindow()) return;
+  FpuTrapsMasked masked;
+  TakeEvents();
+  if (dirty_ && PresentDue()) Present();
+}
+
+void PacedWindowDriver::PresentDrawn() {
+  dirty_ = true;
+  if (!PresentDue()) return;
+  FpuTrapsMasked masked;
+  if (title_ != kDrawingTitle) SetTitle(kDrawingTitle);
+  // Presenting first: with SDL on X11 its round trip reads the events that
+  // have come, which are then taken without another look at the connection;
+  // a close interrupts the drawing.
+  Present();
+  TakeEvents();
+}
+
+bool PacedWindowDriver::ShowForWait() {
+  bool arrived = TakeEvents();
+  if (dirty_) Present();
+  // The title tells the user (and a script) that the picture is complete.
+  if (shown_ && title_ != kWaitingTitle) SetTitle(kWaitingTitle);
+  return TakeEvents() || arrived;
+}
+
+void PacedWindowDriver::Present() {
+  dirty_ = false;
+  last_present_ = Clock::now();
+  if (shown_) ShowPicture();
+}
+
+void PacedWindowDriver::SetTitle(const char* title) {
+  title_ = title;
+  ShowTitle(title);
+}
+
+bool PacedWindowDriver::PresentDue() const {
+  return Clock::now() - last_present_ >= kPresentInterval;
+}
+
+}  // namespace rose

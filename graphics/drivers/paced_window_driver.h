@@ -1,0 +1,50 @@
+// What the window drivers of both systems share (graphics/sdl/,
+// graphics/win32/; see graphics/drivers/window_driver.h): while the program
+// draws, the picture is brought to the screen at most every 16 ms; before
+// every wait it is shown whole and the title becomes the waiting one. Each
+// driver's window, its events and its painting are its own.
+#pragma once
+
+#include <chrono>
+
+#include "graphics/drivers/framebuffer_driver.h"
+#include "graphics/drivers/window_driver.h"
+
+namespace rose {
+
+class PacedWindowDriver : public FramebufferDriver {
+ public:
+  void PumpEvents() override;
+
+ protected:
+  using Clock = std::chrono::steady_clock;
+
+  // Whether the window is there, shown or not.
+  virtual bool HasWindow() const = 0;
+  // Hands the window's pending events on; true if there were any.
+  virtual bool TakeEvents() = 0;
+  // Brings the whole picture to the shown window.
+  virtual void ShowPicture() = 0;
+  // Gives the window the title.
+  virtual void ShowTitle(const char* title) = 0;
+
+  // The picture to the screen while the window is shown; either way it
+  // counts as presented now.
+  void Present();
+  void SetTitle(const char* title);
+
+  // The picture has changed: brought to the screen with the drawing title
+  // once the last present is long enough ago, the events taken after it.
+  void PresentDrawn();
+  // The first step of a wait: the events taken, the whole picture shown,
+  // the title the waiting one. True if events arrived.
+  bool ShowForWait();
+  bool PresentDue() const;
+
+  bool shown_ = false;  // false once the user has closed the window
+  bool dirty_ = false;  // something changed since the last present
+  const char* title_ = kDrawingTitle;
+  Clock::time_point last_present_;
+};
+
+}  // namespace rose
