@@ -422,18 +422,8 @@ TEST_F(RunEndingTest, KeysTypedAheadAreDiscardedAndTheWaitTakesAFurtherKey) {
         on_input->Type(c.typed);
         break;
       case Source::kYes: {
-        int pipe[2];
-        ASSERT_EQ(::pipe(pipe), 0);
-        yes = ::fork();
-        if (yes == 0) {
-          ::dup2(pipe[1], STDOUT_FILENO);
-          ::close(pipe[0]);
-          ::close(pipe[1]);
-          ::execl("/usr/bin/yes", "yes", static_cast<char*>(nullptr));
-          ::_exit(127);
-        }
-        ::close(pipe[1]);
-        input = pipe[0];
+        yes = StartYes(input);
+        ASSERT_GT(yes, 0);
         break;
       }
       case Source::kZero:

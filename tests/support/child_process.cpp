@@ -197,4 +197,23 @@ bool WaitForChild(pid_t pid, std::chrono::milliseconds timeout, ChildResult& res
       std::chrono::milliseconds(5));
 }
 
+pid_t StartYes(int& read_end) {
+  int pipe[2];
+  if (::pipe(pipe) != 0) {
+    read_end = -1;
+    return -1;
+  }
+  const pid_t yes = ::fork();
+  if (yes == 0) {
+    ::dup2(pipe[1], STDOUT_FILENO);
+    ::close(pipe[0]);
+    ::close(pipe[1]);
+    ::execl("/usr/bin/yes", "yes", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(pipe[1]);
+  read_end = pipe[0];
+  return yes;
+}
+
 }  // namespace rose

@@ -50,6 +50,11 @@ SignalledRun SignalWhenBegun(const std::vector<std::string>& argv, int signal,
                              const std::function<bool()>& begun,
                              std::chrono::milliseconds patience);
 
+// `yes` writing into a pipe without end: a standard input that never runs
+// dry. Returns its pid (the caller's to kill and reap) and puts the pipe's
+// read end (the caller's to close) in read_end.
+pid_t StartYes(int& read_end);
+
 // The CPU time that a process has used so far (user and system, all its
 // threads), in seconds; a negative value when it is not there.
 double CpuSeconds(pid_t pid);

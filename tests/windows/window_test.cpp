@@ -336,19 +336,11 @@ TEST_F(WindowsWindowTest, APipeBringsNoTypedAheadKeyAndAStreamNone) {
   }
   {
     SCOPED_TRACE("yes");
-    int pipe[2];
-    ASSERT_EQ(::pipe(pipe), 0);
-    const pid_t yes = ::fork();
-    if (yes == 0) {
-      ::dup2(pipe[1], STDOUT_FILENO);
-      ::close(pipe[0]);
-      ::close(pipe[1]);
-      ::execl("/usr/bin/yes", "yes", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(pipe[1]);
-    BackgroundProgram program(Command({}), {DisplaySetting()}, pipe[0]);
-    ::close(pipe[0]);
+    int input = -1;
+    const pid_t yes = StartYes(input);
+    ASSERT_GT(yes, 0);
+    BackgroundProgram program(Command({}), {DisplaySetting()}, input);
+    ::close(input);
     const unsigned long window = display.Screen().WaitForWindow(kWaitingTitle, kPatience);
     ASSERT_NE(window, 0u);
     ExpectIdleWaiting(program.Pid());
