@@ -92,7 +92,7 @@ void TakeKeysFromInput() {
     }
     UseInput(used);
     input_keys.unfinished = false;
-    for (int i = 0; i < key.count; ++i) PushKey(key.code[i]);
+    PushKeys(key);
   }
 }
 

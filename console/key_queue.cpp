@@ -43,6 +43,12 @@ void RequestClose() {
   EndBySignal(SIGINT);
 }
 
+void PushKeys(const KeyCodes& key, int times) {
+  for (int t = 0; t < times; ++t) {
+    for (int i = 0; i < key.count; ++i) PushKey(key.code[i]);
+  }
+}
+
 void CloseIsTheKey() { close_is_key = true; }
 
 namespace console_detail {

@@ -7,6 +7,7 @@
 // PgUp, PgDn, Ins, Del) is two codes, 0 and its scan code.
 #pragma once
 
+#include "console/key_codes.h"
 #include "numbers/integers.h"
 
 namespace rose {
@@ -21,6 +22,8 @@ bool CloseRequested();
 // Once the final wait has begun (CloseIsTheKey), a close is the key that
 // ends it.
 void PushKey(Byte code);
+// Every code of a key, times times over (a key held down that repeats).
+void PushKeys(const KeyCodes& key, int times = 1);
 void RequestClose();
 void CloseIsTheKey();
 

@@ -297,9 +297,7 @@ void TakeConsoleKeys() {
       if (key.count == 0 && event.uChar.UnicodeChar != 0) {
         key = TypedCharacterCodes(static_cast<char16_t>(event.uChar.UnicodeChar), modifiers);
       }
-      for (WORD repeat = 0; repeat < std::max<WORD>(event.wRepeatCount, 1); ++repeat) {
-        for (int c = 0; c < key.count; ++c) PushKey(key.code[c]);
-      }
+      PushKeys(key, std::max<int>(event.wRepeatCount, 1));
     }
   }
 }

@@ -308,8 +308,7 @@ void SdlDriver::HandleEvent(const SDL_Event& event) {
       break;
     }
     case SDL_KEYDOWN: {
-      KeyCodes key = WindowKeyCodes(event.key.keysym.sym, event.key.keysym.mod);
-      for (int i = 0; i < key.count; ++i) PushKey(key.code[i]);
+      PushKeys(WindowKeyCodes(event.key.keysym.sym, event.key.keysym.mod));
       break;
     }
     case SDL_TEXTINPUT: {

@@ -64,12 +64,9 @@ unsigned HeldModifiers() {
   return modifiers;
 }
 
-void PushKeys(const KeyCodes& key, LPARAM lparam) {
-  const int repeat = std::max(1, static_cast<int>(lparam & 0xFFFF));
-  for (int r = 0; r < repeat; ++r) {
-    for (int i = 0; i < key.count; ++i) PushKey(key.code[i]);
-  }
-}
+// How many times a key message says its key was pressed (held down, it
+// repeats).
+int RepeatCount(LPARAM lparam) { return std::max(1, static_cast<int>(lparam & 0xFFFF)); }
 
 // The DIB header and the 16 colours of the palette.
 struct PaletteBitmap {
@@ -278,11 +275,13 @@ LRESULT Win32Driver::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lpa
       if (wparam == VK_F4) break;
       [[fallthrough]];
     case WM_KEYDOWN:
-      PushKeys(VirtualKeyCodes(static_cast<unsigned>(wparam), HeldModifiers()), lparam);
+      PushKeys(VirtualKeyCodes(static_cast<unsigned>(wparam), HeldModifiers()),
+               RepeatCount(lparam));
       return 0;
     case WM_CHAR:
     case WM_SYSCHAR:
-      PushKeys(TypedCharacterCodes(static_cast<char16_t>(wparam), HeldModifiers()), lparam);
+      PushKeys(TypedCharacterCodes(static_cast<char16_t>(wparam), HeldModifiers()),
+               RepeatCount(lparam));
       return 0;
     default:
       break;
