@@ -140,6 +140,15 @@ void PutUniqueSuffix(wchar_t* at, unsigned attempt) {
   }
 }
 
+// Whether name is a read-only file, which is never written: Windows
+// refuses it itself, Wine run by root would not. (A folder's read-only mark
+// says nothing of that kind; writing a folder fails anyway.)
+bool IsReadOnlyFile(const std::wstring& name) {
+  const DWORD attributes = ::GetFileAttributesW(name.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+         !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 int FdOf(HANDLE handle, int& err) {
   const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
   if (fd < 0) {
@@ -164,13 +173,7 @@ bool NameSameFile(const char* a, const char* b) {
 
 int OpenOutput(const char* path, bool create) {
   const std::wstring name = Wide(path);
-  // A read-only file is not emptied. Windows refuses it itself; Wine run by
-  // root would not.
-  const DWORD attributes = ::GetFileAttributesW(name.c_str());
-  if (create && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
-      !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    return -static_cast<int>(ERROR_ACCESS_DENIED);
-  }
+  if (create && IsReadOnlyFile(name)) return -static_cast<int>(ERROR_ACCESS_DENIED);
   // Shared for reading and writing, as a file opened on Linux is: another
   // program may look at it meanwhile.
   const HANDLE handle =
@@ -197,10 +200,7 @@ OutputName OutputNameKind(const char* path) {
 
 int FileWriteError(const char* path) {
   const std::wstring name = Wide(path);
-  const DWORD attributes = ::GetFileAttributesW(name.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-    return ERROR_ACCESS_DENIED;
-  }
+  if (IsReadOnlyFile(name)) return ERROR_ACCESS_DENIED;
   const HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_WRITE,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
