@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
@@ -42,6 +43,7 @@
 #include "tests/support/tmux_shell.h"
 #include "tests/support/virtual_display.h"
 #include "tests/support/wait_until.h"
+#include "tests/support/xvfb.h"
 
 namespace rose {
 
@@ -600,6 +602,51 @@ TEST(NoWindowTest, DriversAndDesktopsThatShowNothingAreGraphicsThatCannotStart) 
   holder.join();
   EXPECT_FALSE(held.empty()) << "the program never asked the silent display";
   for (int client : held) ::close(client);
+}
+
+// An X server that starts afresh whenever its last client leaves (a bare X
+// server, Xvfb) cuts off every connection when it does: a connection of
+// the program's own that left just before the window library's came would
+// have it cut off the library's, and the run end with graphics that cannot
+// start. On one busy processor shared with the server, where that showed
+// in about every other start, each of ten starts in a row opens the window
+// and waits for its key.
+TEST(WindowStartTest, TheWindowOpensOnAServerWithoutOtherClientsEvenUnderLoad) {
+  cpu_set_t allowed;
+  ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  int cpu = 0;
+  while (!CPU_ISSET(cpu, &allowed)) ++cpu;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(cpu, &one);
+  // The server, the load and the program inherit the one processor.
+  ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+  pid_t server = -1;
+  const std::string name = StartXvfb("1024x768x24", server, true);
+  const pid_t busy = ::fork();
+  if (busy == 0) {
+    ::execl("/bin/sh", "sh", "-c", "while :; do :; done", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  for (int start = 1; start <= 10 && !name.empty(); ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    BackgroundProgram program({ROSEPLOT_BINARY}, {"DISPLAY=" + name, kLeakSuppressions},
+                              Input::kEndOfFile);
+    const bool waiting = WaitsIdle(program.Pid());
+    ::kill(program.Pid(), SIGTERM);
+    ASSERT_TRUE(program.WaitForExit(kPatience));
+    EXPECT_TRUE(waiting) << "exit code " << program.ExitCode() << ": " << program.Output();
+    EXPECT_EQ(program.Signal(), SIGTERM);
+    if (!waiting) break;
+  }
+  ::kill(busy, SIGKILL);
+  ::waitpid(busy, nullptr, 0);
+  if (server > 0) {
+    ::kill(server, SIGTERM);
+    ::waitpid(server, nullptr, 0);
+  }
+  ::sched_setaffinity(0, sizeof allowed, &allowed);
+  ASSERT_FALSE(name.empty()) << "Xvfb did not start";
 }
 
 // The graphics error stays as it is, and one more line on the standard

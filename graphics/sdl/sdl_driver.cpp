@@ -1,13 +1,21 @@
 // The window driver: an SDL window on the X11 or the Wayland desktop that
 // shows the framebuffer (see graphics/drivers/window_driver.h).
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 #include "console/key_codes.h"
 #include "console/key_queue.h"
@@ -83,6 +91,60 @@ std::string DisplaysNotOpened(bool x11, bool wayland) {
                   " cannot be opened");
 }
 
+// How the start of the window library's video went.
+enum class VideoStart { kStarted, kFailed, kSilent };
+
+// Starts the window library's video, on the display it connects to itself,
+// waiting for it at most two seconds: Xlib, and the Wayland library, wait
+// without end for a display that takes the connection and never answers
+// (a dead `ssh -X` forwarding, a server that has stopped). The start runs
+// in a thread of its own, the caught signals held there, and the program
+// goes on with the library once that thread is done. A display asked on a
+// connection of the program's own would be no better: an X server whose
+// last client leaves resets itself, and a probe that left just before the
+// library came would have it cut off the library's connection. Silent, the
+// thread is left waiting: the run ends without a window.
+VideoStart StartVideoWithin(std::chrono::milliseconds within) {
+  struct Start {
+    std::mutex mutex;
+    std::condition_variable done_changed;
+    bool done = false;
+    bool started = false;
+  };
+  const auto start = std::make_shared<Start>();
+  sigset_t all;
+  sigset_t before;
+  ::sigfillset(&all);
+  ::pthread_sigmask(SIG_BLOCK, &all, &before);
+  std::thread thread;
+  try {
+    thread = std::thread([start] {
+      const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+      const std::lock_guard lock(start->mutex);
+      start->started = started;
+      start->done = true;
+      start->done_changed.notify_all();
+    });
+  } catch (const std::system_error&) {
+    // No thread to spare: the start is waited for here.
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? VideoStart::kStarted : VideoStart::kFailed;
+  }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  std::unique_lock lock(start->mutex);
+  if (!start->done_changed.wait_for(lock, within, [&] { return start->done; })) {
+    lock.unlock();
+    thread.detach();
+    return VideoStart::kSilent;
+  }
+  const bool started = start->started;
+  lock.unlock();
+  thread.join();
+  return started ? VideoStart::kStarted : VideoStart::kFailed;
+}
+
+constexpr auto kAnswerTime = std::chrono::seconds(2);
+
 class SdlDriver : public PacedWindowDriver {
  public:
   bool Detect() override;
@@ -109,6 +171,7 @@ class SdlDriver : public PacedWindowDriver {
   SDL_Surface* staging_ = nullptr;  // for a window whose pixels are not 32 bits wide
   int connection_ = -1;             // the X11 connection's descriptor, if on X11
   std::string unavailable_;         // why the last Detect or Open failed
+  bool silent_ = false;             // a display was silent: the library's start still waits
 };
 
 bool SdlDriver::Detect() {
@@ -118,11 +181,16 @@ bool SdlDriver::Detect() {
   }
   FpuTrapsMasked masked;
   unavailable_.clear();
+  if (silent_) {
+    unavailable_ = DisplaysNotOpened(true, true);
+    return false;
+  }
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   static StartEnvironment environment;  // until the window is open
   start_environment = &environment;
   bool detected = DetectDisplay();
-  if (!detected) environment.End();
+  // The start that still waits may read the environment yet.
+  if (!detected && !silent_) environment.End();
   return detected;
 }
 
@@ -132,20 +200,23 @@ bool SdlDriver::DetectDisplay() {
   // The screen is a window on the desktop: the X11 or the Wayland desktop,
   // never the text console's own frame buffer. A user's SDL_VIDEODRIVER wins,
   // unless it names a driver that shows nothing.
-  // Either display is asked first whether it answers: the window library
-  // would wait without end for one that does not.
   // What fails is said in unavailable_.
   const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
+  // Without a session directory there is no Wayland desktop, and asking for
+  // one only puts the Wayland library's complaint on standard error.
+  const auto wayland_answers = [&] {
+    return runtime_dir != nullptr && WaylandCompositorAnswers(runtime_dir);
+  };
+  const auto start = [&] {
+    const VideoStart started = StartVideoWithin(kAnswerTime);
+    silent_ = started == VideoStart::kSilent;
+    return started == VideoStart::kStarted;
+  };
   if (const char* forced = SDL_GetHint(SDL_HINT_VIDEODRIVER); forced != nullptr) {
     const bool x11 = std::strcmp(forced, "x11") == 0;
     const bool wayland = std::strcmp(forced, "wayland") == 0;
-    if ((wayland && (runtime_dir == nullptr || !WaylandCompositorAnswers(runtime_dir))) ||
-        (x11 && !X11DisplayAnswers())) {
-      unavailable_ = DisplaysNotOpened(x11, wayland);
-      return false;
-    }
     const std::string setting = "SDL_VIDEODRIVER=" + std::string(forced);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if ((wayland && !wayland_answers()) || !start()) {
       unavailable_ = x11 || wayland ? DisplaysNotOpened(x11, wayland)
                                     : NoWindow(setting + " cannot be started");
       return false;
@@ -156,13 +227,12 @@ bool SdlDriver::DetectDisplay() {
     return false;
   }
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  if (X11DisplayAnswers() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  if (!Setting("DISPLAY").empty() && start()) return true;
   unavailable_ = DisplaysNotOpened(true, true);
-  // Without a session directory there is no Wayland desktop, and asking for
-  // one only puts the Wayland library's complaint on standard error.
-  if (runtime_dir == nullptr || !WaylandCompositorAnswers(runtime_dir)) return false;
+  // The library's start may still wait for the X display: no second start.
+  if (silent_ || !wayland_answers()) return false;
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (!start()) return false;
   unavailable_.clear();
   return true;
 }

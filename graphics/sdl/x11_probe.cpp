@@ -335,13 +335,6 @@ X11Answer AskX11Display(const X11Address& address, std::chrono::milliseconds wit
   return answer;
 }
 
-bool X11DisplayAnswers() {
-  const char* name = std::getenv("DISPLAY");
-  if (name == nullptr || *name == '\0') return false;
-  const std::optional<X11Address> address = ParseX11Display(name);
-  return !address || AskX11Display(*address, kAnswerTime) == X11Answer::kAnswers;
-}
-
 bool X11DisplaySilent() {
   const char* name = std::getenv("DISPLAY");
   if (name == nullptr) return false;

@@ -1,8 +1,8 @@
 // Whether an X display answers, asked on a connection of its own: before
-// the window library is started, and before it is called at the end of the
-// run. Xlib waits without end for a server that takes the connection and
-// never answers (a dead `ssh -X` forwarding, a server that has stopped);
-// here the wait is bounded.
+// the window library is called at the end of the run, while its own
+// connection still holds the server. Xlib waits without end for a server
+// that takes the connection and never answers (a dead `ssh -X` forwarding,
+// a server that has stopped); here the wait is bounded.
 #pragma once
 
 #include <chrono>
@@ -42,11 +42,8 @@ enum class X11Answer {
 };
 X11Answer AskX11Display(const X11Address& address, std::chrono::milliseconds within);
 
-// For the window driver, on DISPLAY, within two seconds. Whether the display
-// answers: false without DISPLAY; true for a name that this cannot read
-// (Xlib's to judge).
-bool X11DisplayAnswers();
-// Whether the display, which answered before, is connected and silent now.
+// For the window driver, on DISPLAY, within two seconds: whether the
+// display, which answered before, is connected and silent now.
 bool X11DisplaySilent();
 
 }  // namespace rose

@@ -12,10 +12,11 @@
 namespace rose {
 
 // Starts Xvfb with one screen of the given size ("1600x1200x24"), kept alive
-// across clients (-noreset). Returns the display's name (":N") once it
-// accepts clients, or an empty name when it did not start; server is the
-// Xvfb process, or -1.
-inline std::string StartXvfb(const char* screen, pid_t& server) {
+// across clients (-noreset), or with resets, as a bare X server does: it
+// starts afresh whenever its last client leaves. Returns the display's
+// name (":N") once it accepts clients, or an empty name when it did not
+// start; server is the Xvfb process, or -1.
+inline std::string StartXvfb(const char* screen, pid_t& server, bool resets = false) {
   server = -1;
   int ready[2];
   if (::pipe(ready) != 0) return {};
@@ -28,7 +29,7 @@ inline std::string StartXvfb(const char* screen, pid_t& server) {
     ::dup2(quiet, STDERR_FILENO);
     std::string fd = std::to_string(ready[1]);
     ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
-             "-noreset", static_cast<char*>(nullptr));
+             resets ? "-reset" : "-noreset", static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::close(ready[1]);
