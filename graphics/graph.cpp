@@ -62,6 +62,13 @@ void DetectGraph(Int16& driver, Int16& mode) {
   }
 }
 
+void EndUnlessGraphicsDetected() {
+  Int16 driver = kDetect;
+  Int16 mode = 0;
+  DetectGraph(driver, mode);
+  if (driver == kNotDetected) Started();
+}
+
 void InitGraph(Int16& driver, Int16& mode, std::string_view driver_directory) {
   (void)driver_directory;  // Drivers are built in: there is no file to find.
   (void)mode;

@@ -40,6 +40,10 @@ void DetectGraph(Int16& driver, Int16& mode);
 // built in. When driver is kNotDetected graphics stay unstarted and driver
 // is left as it is.
 void InitGraph(Int16& driver, Int16& mode, std::string_view driver_directory);
+// Ends the program as the first drawing call would once graphics have
+// failed to start, when the selected driver finds no adapter: for a run
+// that will need graphics, before it opens anything else.
+void EndUnlessGraphicsDetected();
 Int16 GetMaxX();
 Int16 GetMaxY();
 // A pixel's width to its height as xasp : yasp. Pixels are square.

@@ -7,6 +7,8 @@
 // picture as a PNG, or the plot as SVG, instead of showing it.
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -37,26 +39,28 @@ struct OutputFile {
 // "-" is the standard output. A file, or a name with no file yet, is
 // replaced whole: the picture is written beside it and takes its place
 // once complete, so that a failing or interrupted run leaves it as it was.
-// (Where a symbolic link leads, the link stays.) A file in a folder that
-// takes no new file is written in place. Anything else (a FIFO, a device)
-// is written as it is, opened as the plot channel opens: without waiting,
-// so that a FIFO without a reader is run-time error 152.
+// (Where a symbolic link leads, the link stays.) Anything else (a FIFO, a
+// device, a pipe reached as /dev/stdout) is written as it is, opened as
+// the plot channel opens: without waiting, so that a FIFO without a reader
+// is run-time error 152.
 OutputFile OpenOutputFile(const std::string& name) {
   if (name == "-") return {STDOUT_FILENO, false};
-  const std::string path = FinalName(name);
+  int err = 0;
+  const std::string path = FinalName(name, err);
+  if (err != 0) RunError(IoErrorNumber(err));
   const OutputName there = OutputNameKind(path.c_str());
-  if (there != OutputName::kOther) {
-    // A file that may not be written is not replaced either.
-    if (there == OutputName::kFile) {
-      if (int err = FileWriteError(path.c_str()); err != 0) RunError(IoErrorNumber(err));
-    }
-    const int fd = OpenReplacement(path.c_str());
-    if (fd >= 0) return {fd, true};
-    if (there == OutputName::kFree || !NoNewFileThere(-fd)) RunError(IoErrorNumber(-fd));
+  if (there == OutputName::kOther) {
+    const int fd = OpenOutput(path.c_str(), true);
+    if (fd < 0) RunError(IoErrorNumber(-fd));
+    return {fd, false};
   }
-  const int fd = OpenOutput(path.c_str(), true);
+  // A file that may not be written is not replaced either.
+  if (there == OutputName::kFile && (err = FileWriteError(path.c_str())) != 0) {
+    RunError(IoErrorNumber(err));
+  }
+  const int fd = OpenReplacement(path.c_str());
   if (fd < 0) RunError(IoErrorNumber(-fd));
-  return {fd, false};
+  return {fd, true};
 }
 
 // The written file takes its name's place, or is closed.
@@ -65,6 +69,18 @@ void FinishOutputFile(const OutputFile& file) {
     if (int err = CommitReplacement(file.fd); err != 0) RunError(IoErrorNumber(err));
   } else if (file.fd != STDOUT_FILENO) {
     if (int err = CloseOutput(file.fd); err != 0) RunError(IoErrorNumber(err));
+  }
+}
+
+// The PNG is binary: on the standard output it is for a file or a
+// program, never for the terminal, where it would only garble the screen.
+void RefusePictureOnTerminal(const CommandLine& line) {
+  if (line.png && *line.png == "-" && ::isatty(STDOUT_FILENO)) {
+    std::fputs(
+        "roseplot: the PNG is not written to a terminal; redirect the standard output "
+        "(roseplot --png - > rose.png)\n",
+        stderr);
+    std::exit(kBadArgumentsExit);
   }
 }
 
@@ -78,6 +94,9 @@ void Run(const CommandLine& line) {
   }
   if (!line.png && !line.svg) {
     SelectGraphicsDriver(&WindowDriver());
+    // A run that needs the window and can have none ends before the plot
+    // channel is opened, which would empty a plot file.
+    EndUnlessGraphicsDetected();
     RunRosePlot(settings);
     return;
   }
@@ -119,6 +138,7 @@ int main(int argc, char** argv) {
   rose::PrepareStandardChannels();
   // A bad command line ends the program before anything is opened.
   const rose::CommandLine line = rose::CommandLineOrExit(argc, argv, rose::BuiltInSettingTexts());
+  rose::RefusePictureOnTerminal(line);
   rose::StartSystem();
   rose::Run(line);
   return 0;

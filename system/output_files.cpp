@@ -6,9 +6,16 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/magic.h>
+#include <sys/mman.h>
+#include <sys/vfs.h>
+#endif
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "system/ending_signals.h"
 #include "system/run_end.h"
@@ -44,7 +51,9 @@ Identity IdentityOf(const char* path) {
   if (path == nullptr) {
     if (::fstat(STDOUT_FILENO, &st) != 0) return identity;
   } else {
-    const std::string name = FinalName(path);
+    int err = 0;
+    const std::string name = FinalName(path, err);
+    if (err != 0) return identity;
     if (::stat(name.c_str(), &st) != 0) {
       if (errno != ENOENT) return identity;
       const std::string folder = FolderOf(name);
@@ -66,14 +75,41 @@ Identity IdentityOf(const char* path) {
   return identity;
 }
 
+// Whether folder (empty: the current one) is in the kernel's process files,
+// where a descriptor's link (/dev/stdout and /dev/fd/N lead there, as does
+// the shell's >(command)) names no file of a folder: it is opened as it is.
+bool InProcessFiles(const std::string& folder) {
+#ifdef __linux__
+  struct statfs fs {};
+  return ::statfs(folder.empty() ? "." : folder.c_str(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
+#else
+  (void)folder;
+  return false;
+#endif
+}
+
+// Whether the link (its lstat) in folder may be followed as the kernel
+// follows links: in a sticky folder that everyone may write (/tmp), only a
+// link of the user's own or of the folder's owner. Another user's link
+// there could point anywhere the user may write.
+bool MayFollow(const struct stat& link, const std::string& folder) {
+  struct stat there {};
+  if (::stat(folder.empty() ? "." : folder.c_str(), &there) != 0) return true;
+  const bool shared = (there.st_mode & S_ISVTX) != 0 && (there.st_mode & S_IWOTH) != 0;
+  return !shared || link.st_uid == ::geteuid() || link.st_uid == there.st_uid;
+}
+
 // The replacements under way, one for each output that is a file (the
 // picture, the SVG). The temporary files' names are read by the signal
 // handlers, so they are held in place, each written before its there is
-// set.
+// set. A file written in place has no temporary file by name: its content
+// is gathered in an unnamed file of the program's own (fd), and the file
+// itself is held open (in_place) to be written once that is complete.
 struct Replacement {
   char temporary_name[PATH_MAX + 1];
   char target_name[PATH_MAX + 1];
   int fd;
+  int in_place;  // the file's own descriptor, or -1: replaced by renaming
   volatile sig_atomic_t there;
 };
 constexpr int kMostReplacements = 2;
@@ -87,25 +123,83 @@ constexpr std::size_t kMostKeptOfName = NAME_MAX - 17;
 void RemoveTemporary(Replacement& replacement) {
   if (!replacement.there) return;
   replacement.there = 0;
-  ::unlink(replacement.temporary_name);
+  if (replacement.in_place < 0) ::unlink(replacement.temporary_name);
 }
 void RemoveTemporaries() {
   for (Replacement& replacement : replacements) RemoveTemporary(replacement);
 }
 
+// An unnamed file for content that is not yet complete: in memory where
+// the system has that, else a file of the temporary folder whose name goes
+// at once. Gives the fd, or -errno.
+int OpenUnnamed() {
+#ifdef __linux__
+  if (const int memory = ::memfd_create("roseplot-output", MFD_CLOEXEC); memory >= 0) return memory;
+  if (errno != ENOSYS) return -errno;
+#endif
+  const char* folder = std::getenv("TMPDIR");
+  std::string name =
+      std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/.roseplot-XXXXXX";
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return -errno;
+  ::unlink(name.c_str());
+  return fd;
+}
+
+// Writes the whole of from (read from its start) into the file to, over
+// what it had, and makes it durable: 0, or the errno of the failure. The
+// caught signals are held meanwhile, so that none leaves the file
+// half-written; the writes are a regular file's, which take no long.
+int CopyInto(int from, int to) {
+  EndingSignalsHeld held;
+  if (::ftruncate(to, 0) != 0) return errno;
+  char buffer[1 << 16];
+  for (off_t at = 0;;) {
+    const ssize_t got = ::pread(from, buffer, sizeof buffer, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) break;
+    for (ssize_t put = 0; put < got;) {
+      const ssize_t n = ::pwrite(to, buffer + put, static_cast<std::size_t>(got - put), at + put);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return errno;
+      put += n;
+    }
+    at += got;
+  }
+  return ::fsync(to) == 0 ? 0 : errno;
+}
+
+// Makes a rename in the folder of path durable. A folder that cannot be
+// synced (some file systems refuse it) has the file in place all the same.
+void SyncFolderOf(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 }  // namespace
 
-std::string FinalName(const std::string& path) {
+std::string FinalName(const std::string& path, int& err) {
+  err = 0;
   std::string name = path;
   // As many links as the system follows in one name.
   for (int links = 0; links < 40; ++links) {
     struct stat st {};
     if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return name;
+    const std::string folder = FolderOf(name);
+    if (InProcessFiles(folder)) return name;
+    if (!MayFollow(st, folder)) {
+      err = EACCES;
+      return name;
+    }
     char target[PATH_MAX];
     const ssize_t size = ::readlink(name.c_str(), target, sizeof target);
     if (size <= 0 || static_cast<std::size_t>(size) == sizeof target) return name;
     const std::string to(target, static_cast<std::size_t>(size));
-    name = to.front() == '/' ? to : FolderOf(name) + to;
+    name = to.front() == '/' ? to : folder + to;
   }
   return name;
 }
@@ -143,8 +237,9 @@ int CloseOutput(int fd) { return ::close(fd) == 0 ? 0 : errno; }
 
 int OpenReplacement(const char* target) {
   const std::string path = target;
+  const std::string folder = FolderOf(path);
   const std::string temporary =
-      FolderOf(path) + "." + LastPartOf(path).substr(0, kMostKeptOfName) + ".roseplot-XXXXXX";
+      folder + "." + LastPartOf(path).substr(0, kMostKeptOfName) + ".roseplot-XXXXXX";
   Replacement* slot = nullptr;
   for (Replacement& replacement : replacements) {
     if (!replacement.there) slot = &replacement;
@@ -155,30 +250,49 @@ int OpenReplacement(const char* target) {
       temporary.size() >= sizeof replacement.temporary_name) {
     return -ENAMETOOLONG;
   }
+  path.copy(replacement.target_name, path.size());
+  replacement.target_name[path.size()] = '\0';
   CatchEndingSignals();
   OnEveryEnd(RemoveTemporaries);
+  struct stat st {};
+  const bool file_there = ::stat(target, &st) == 0 && S_ISREG(st.st_mode);
   int fd = -1;
   int err = 0;
-  {
+  if (!InProcessFiles(folder)) {
     EndingSignalsHeld held;
     temporary.copy(replacement.temporary_name, temporary.size());
     replacement.temporary_name[temporary.size()] = '\0';
     fd = ::mkostemp(replacement.temporary_name, O_CLOEXEC);
     if (fd >= 0) {
       replacement.fd = fd;
+      replacement.in_place = -1;
       replacement.there = 1;
     } else {
       err = errno;
     }
   }
-  if (fd < 0) return -err;
-  path.copy(replacement.target_name, path.size());
-  replacement.target_name[path.size()] = '\0';
+  if (fd < 0) {
+    // A file in a folder that takes no new file, or a descriptor's file, is
+    // written in place: opened now, so that a file that cannot be written
+    // stops the run before anything is drawn, and written only once its
+    // content is complete.
+    if (!file_there || (err != 0 && !NoNewFileThere(err))) return -err;
+    const int file = OpenOutput(target, false);
+    if (file < 0) return file;
+    fd = OpenUnnamed();
+    if (fd < 0) {
+      ::close(file);
+      return fd;
+    }
+    replacement.fd = fd;
+    replacement.in_place = file;
+    replacement.there = 1;
+    return fd;
+  }
   // What cannot be set stays as it is, and the file is written all the
   // same: an owner that is not the program's user's to give, permissions
   // on a file system without them (FAT).
-  struct stat st {};
-  if (::stat(target, &st) == 0 && S_ISREG(st.st_mode)) {
+  if (file_there) {
     if (::fchown(fd, st.st_uid, st.st_gid) != 0) errno = 0;
     ::fchmod(fd, st.st_mode & 07777);
   } else {
@@ -197,7 +311,17 @@ int CommitReplacement(int fd) {
   }
   if (found == nullptr) return EBADF;
   Replacement& replacement = *found;
-  int err = ::close(fd) == 0 ? 0 : errno;
+  int err = 0;
+  if (replacement.in_place >= 0) {
+    err = CopyInto(fd, replacement.in_place);
+    if (::close(replacement.in_place) != 0 && err == 0) err = errno;
+    ::close(fd);
+    replacement.there = 0;
+    return err;
+  }
+  // On the disk before it takes the file's place, and its place on the
+  // disk after: a crash soon after the run finds the old file or the new.
+  err = ::fsync(fd) == 0 ? 0 : errno;
   if (err == 0) {
     EndingSignalsHeld held;
     if (::rename(replacement.temporary_name, replacement.target_name) == 0) {
@@ -206,7 +330,16 @@ int CommitReplacement(int fd) {
       err = errno;
     }
   }
-  if (err != 0) RemoveTemporary(replacement);
+  // A file that cannot be renamed over, as a file mounted on its own name
+  // (a container's single-file volume), is written in place instead.
+  if (err == EBUSY) {
+    const int file = OpenOutput(replacement.target_name, false);
+    err = file < 0 ? -file : CopyInto(fd, file);
+    if (file >= 0 && ::close(file) != 0 && err == 0) err = errno;
+  }
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (replacement.there) RemoveTemporary(replacement);
+  if (err == 0) SyncFolderOf(replacement.target_name);
   return err;
 }
 

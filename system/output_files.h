@@ -12,8 +12,13 @@ namespace rose {
 
 // The name of the file that writing to path reaches: path itself, or, when
 // path is a symbolic link, where the link leads (followed link after link),
-// also when no file is there yet.
-std::string FinalName(const std::string& path);
+// also when no file is there yet. A descriptor's link of the kernel's
+// process files (/dev/stdout, /dev/fd/3) is not followed: it names no file
+// of a folder. Links are followed as the kernel follows them: one in a
+// sticky folder that everyone may write (/tmp) only when it is the user's
+// own or the folder's owner's; another's is refused, err then EACCES
+// (else 0).
+std::string FinalName(const std::string& path, int& err);
 
 // Whether writing to a and to b reaches one file: the same name, two names
 // of one existing file (its device and inode, symbolic links followed), or
@@ -50,15 +55,26 @@ int CloseOutput(int fd);
 // the temporary file is removed; only SIGKILL leaves it behind. A file that
 // is there keeps its permissions (and its owner and group where the
 // program may give them); a new file gets those of any new file
-// (0666 without the bits of the umask). Two replacements at a time, one
-// for each output that is a file (the picture, the SVG).
+// (0666 without the bits of the umask). The new file is on the disk before
+// it takes the old one's place, and so is its name after. Two replacements
+// at a time, one for each output that is a file (the picture, the SVG).
+//
+// A file that cannot be replaced so is written in place, but only once its
+// content is complete, which is gathered until then in memory: a file
+// there in a folder that takes no new file, a file reached through a
+// descriptor's link (/dev/fd/3), and a file that cannot be renamed over
+// (one mounted on its own name: EBUSY). A signal or a failed run before
+// leaves the file as it was; only a write that fails while the content
+// goes in (a full disk) can leave it short.
 //
 // OpenReplacement opens the temporary file for the file at target (which
 // need not exist yet) and gives its fd, or -errno: a folder that takes no
-// new file gives -EACCES or -EPERM, a third replacement -EMFILE.
+// new file gives -EACCES or -EPERM for a name without a file, a third
+// replacement -EMFILE.
 int OpenReplacement(const char* target);
-// Closes fd, the temporary file's, and renames the file over its target.
-// Gives 0, or the errno of the failure, the temporary file then removed.
+// Puts the content written to fd, the temporary file's, in its target's
+// place, and closes fd. Gives 0, or the errno of the failure, the temporary
+// file then removed.
 int CommitReplacement(int fd);
 
 }  // namespace rose

@@ -5,14 +5,22 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,10 +95,12 @@ TEST_F(CommandRunTest, ThePlotOnTheStandardOutputIsThePlotAlone) {
   ChildResult run = RunProgram(Headless({ROSEPLOT_BINARY, "--plot", "-", "--png", dir / "a.png"}));
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_TRUE(MatchesGolden(Golden(ROSEPLOT_TEST_DATA "/rose_plot.hgl", "stdout"), run.output));
-  // Messages then go to the standard error, never into the plot.
+  // Messages then go to the standard error, never into the plot; a run
+  // that needs a window and has none plots nothing.
   ChildResult no_picture = RunProgram(Headless({ROSEPLOT_BINARY, "--plot", "-"}));
   EXPECT_EQ(no_picture.exit_code, 1);
-  EXPECT_EQ(no_picture.output, kStartSequence);
+  EXPECT_EQ(no_picture.output, "");
+  EXPECT_EQ(no_picture.errors.rfind(kGraphicsError, 0), 0u) << no_picture.errors;
 }
 
 TEST_F(CommandRunTest, EachUnitIsOneWrite) {
@@ -298,6 +308,62 @@ TEST_F(CommandRunTest, ThePictureOnTheStandardOutputOrAFifoIsThePictureAlone) {
   EXPECT_EQ(failing.output, "");
   EXPECT_EQ(WithoutPlace(failing.errors), StopMessage(3));
 
+  // The standard output named as a file is the standard output too, pipe
+  // or file, and a descriptor's name its descriptor's file.
+  for (const char* name : {"/dev/stdout", "/dev/fd/1"}) {
+    SCOPED_TRACE(name);
+    ChildResult named = RunProgram(Headless({ROSEPLOT_BINARY, "--png", name}));
+    EXPECT_EQ(named.exit_code, 0) << named.output.substr(0, 100);
+    EXPECT_TRUE(named.output == file) << "the pipe did not get the file's picture";
+  }
+  ChildResult to_file = RunInChild([&] {
+    const int fd = ::open((dir / "caller.png").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::dup2(fd, 3) != 3) ::_exit(90);
+    std::vector<std::string> command =
+        ProgramCommand(Headless({ROSEPLOT_BINARY, "--png", "/dev/fd/3", "--svg", "/dev/stdout"}));
+    std::vector<char*> args;
+    for (std::string& arg : command) args.push_back(arg.data());
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  });
+  EXPECT_EQ(to_file.exit_code, 0) << to_file.errors;
+  EXPECT_TRUE(FileContent(dir / "caller.png") == file) << "fd 3's file did not get the picture";
+  EXPECT_EQ(to_file.output.rfind("<?xml", 0), 0u) << to_file.output.substr(0, 100);
+  EXPECT_EQ(FileNames(dir.Path()),
+            (std::vector<std::string>{"caller.png", "file.png", "piped.png"}));
+  ::unlink((dir / "caller.png").c_str());
+  ChildResult twice =
+      RunProgram(Headless({ROSEPLOT_BINARY, "--png", "/dev/stdout", "--plot", "-"}));
+  EXPECT_EQ(twice.exit_code, 2);
+  EXPECT_EQ(twice.output, "");
+
+  // On a terminal the PNG would garble the screen: refused, as a bad
+  // command line is, with a word on what to do.
+  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(::grantpt(terminal), 0);
+  ASSERT_EQ(::unlockpt(terminal), 0);
+  const std::string terminal_name = ::ptsname(terminal);
+  ChildResult on_terminal = RunInChild([&] {
+    const int fd = ::open(terminal_name.c_str(), O_RDWR | O_NOCTTY);
+    if (fd < 0 || ::dup2(fd, STDOUT_FILENO) != STDOUT_FILENO) ::_exit(90);
+    std::vector<std::string> command = ProgramCommand(Headless({ROSEPLOT_BINARY, "--png", "-"}));
+    std::vector<char*> args;
+    for (std::string& arg : command) args.push_back(arg.data());
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  });
+  EXPECT_EQ(on_terminal.exit_code, 2);
+  EXPECT_EQ(on_terminal.errors,
+            "roseplot: the PNG is not written to a terminal; redirect the standard output "
+            "(roseplot --png - > rose.png)\n");
+  char shown[64];
+  ::fcntl(terminal, F_SETFL, O_NONBLOCK);
+  EXPECT_LE(::read(terminal, shown, sizeof shown), 0) << "the terminal was written to";
+  ::close(terminal);
+
   const std::string fifo = dir / "fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   std::string read;
@@ -335,30 +401,142 @@ TEST_F(CommandRunTest, PermissionsDecideAsForAFileWrittenInPlace) {
   if (!root) {
     ASSERT_EQ(::chmod(closed.c_str(), 0555), 0);
   }
-  auto run_as_user = [&](const std::string& png) {
-    const std::vector<std::string> command =
-        ProgramCommand(Headless({ROSEPLOT_BINARY, "--png", png}));
+  // A run of the program as that user, with settings after --png; ended
+  // by SIGTERM when end_after is not zero, with a file size limit (in
+  // bytes) when limit is.
+  auto run_as_user = [&](const std::string& png, std::vector<std::string> settings = {},
+                         std::chrono::milliseconds end_after = {}, rlim_t limit = 0) {
+    std::vector<std::string> argv = {ROSEPLOT_BINARY, "--png", png};
+    argv.insert(argv.end(), settings.begin(), settings.end());
+    const std::vector<std::string> command = ProgramCommand(Headless(argv));
     std::vector<char*> args;
     for (const std::string& arg : command) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
-    return RunInChild([&] {
+    auto become_user = [&] {
       if (root &&
           (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
         ::_exit(126);
       }
+      if (limit != 0) {
+        const rlimit size{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &size);
+      }
       ::execv(args[0], args.data());
       ::_exit(127);
+    };
+    if (end_after.count() == 0) return RunInChild(become_user);
+    return RunInChild([&] {
+      const pid_t program = ::fork();
+      if (program == 0) become_user();
+      std::this_thread::sleep_for(end_after);
+      ::kill(program, SIGTERM);
+      int status = 0;
+      ::waitpid(program, &status, 0);
+      ::_exit(WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status));
     });
   };
-  ChildResult in_place = run_as_user(closed + "/rose.png");
+  // The file in place keeps what it had until the picture is complete: a
+  // run ended while it draws, or one whose picture cannot be written
+  // whole, leaves it as it was.
+  const std::string kept = closed + "/rose.png";
+  const ChildResult ended =
+      run_as_user(kept, {"--cm-per-unit", "1e-9"}, std::chrono::milliseconds(500));
+  EXPECT_EQ(ended.exit_code, 128 + SIGTERM);
+  EXPECT_TRUE(FileContent(kept) == "an earlier picture") << "ended by SIGTERM";
+  const ChildResult too_big = run_as_user(kept, {"--scale", "2"}, {}, 2048);
+  EXPECT_EQ(too_big.exit_code, 101);
+  EXPECT_TRUE(FileContent(kept) == "an earlier picture") << "over the file size limit";
+  EXPECT_EQ(FileNames(closed), std::vector<std::string>{"rose.png"});
+  ChildResult in_place = run_as_user(kept);
   EXPECT_EQ(in_place.exit_code, 0) << in_place.output;
-  EXPECT_EQ(Difference(ReadPng(closed + "/rose.png"), readme_picture), "");
+  EXPECT_EQ(Difference(ReadPng(kept), readme_picture), "");
   ChildResult refused = run_as_user(open + "/rose.png");
   EXPECT_EQ(refused.exit_code, 5);
   EXPECT_EQ(WithoutPlace(refused.output), StopMessage(5));
   EXPECT_TRUE(FileContent(open + "/rose.png") == "an earlier picture");
   EXPECT_EQ(FileNames(open), std::vector<std::string>{"rose.png"});
   ::chmod(closed.c_str(), 0755);
+}
+
+// A link is followed as the kernel follows it: in a sticky folder that
+// everyone may write (/tmp), one that another user has put there is
+// refused (005), since it may lead to any file of the user's; the user's
+// own is followed. Only root can give a link to another user here.
+TEST_F(CommandRunTest, AnotherUsersLinkInASharedFolderIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can make another user's link";
+  constexpr uid_t kNobody = 65534;
+  const std::string shared = dir / "shared";
+  ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  WriteFile(dir / "victim.txt", "secret");
+  ASSERT_EQ(::symlink((dir / "victim.txt").c_str(), (shared + "/planted.png").c_str()), 0);
+  ASSERT_EQ(::lchown((shared + "/planted.png").c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(::symlink((dir / "mine.png").c_str(), (shared + "/mine.png").c_str()), 0);
+  for (const char* option : {"--png", "--svg"}) {
+    SCOPED_TRACE(option);
+    ChildResult run = RunProgram(Headless({ROSEPLOT_BINARY, option, shared + "/planted.png"}));
+    EXPECT_EQ(run.exit_code, 5);
+    EXPECT_EQ(WithoutPlace(run.output), StopMessage(5));
+    EXPECT_EQ(FileContent(dir / "victim.txt"), "secret");
+  }
+  EXPECT_EQ(RunProgram(Headless({ROSEPLOT_BINARY, "--png", shared + "/mine.png"})).exit_code, 0);
+  EXPECT_EQ(Difference(ReadPng(dir / "mine.png"), readme_picture), "");
+  // Outside a shared folder the same link leads where it points.
+  ASSERT_EQ(::chmod(shared.c_str(), 0755), 0);
+  EXPECT_EQ(RunProgram(Headless({ROSEPLOT_BINARY, "--png", shared + "/planted.png"})).exit_code, 0);
+  EXPECT_EQ(Difference(ReadPng(dir / "victim.txt"), readme_picture), "");
+}
+
+// A file mounted on its own name (a container's single-file volume) cannot
+// be renamed over: it is written in place, once the picture is complete.
+TEST_F(CommandRunTest, AFileMountedOnItsOwnNameIsWrittenInPlace) {
+  WriteFile(dir / "volume.png", "an earlier picture");
+  WriteFile(dir / "mounted.png", "");
+  if (::mount((dir / "volume.png").c_str(), (dir / "mounted.png").c_str(), nullptr, MS_BIND,
+              nullptr) != 0) {
+    GTEST_SKIP() << "no bind mount here: " << std::strerror(errno);
+  }
+  ChildResult failed = RunProgram(
+      Headless({ROSEPLOT_BINARY, "--png", dir / "mounted.png", "--plot", dir / "missing/p.hgl"}));
+  EXPECT_EQ(failed.exit_code, 3);
+  EXPECT_TRUE(FileContent(dir / "mounted.png") == "an earlier picture");
+  ChildResult run = RunProgram(Headless({ROSEPLOT_BINARY, "--png", dir / "mounted.png"}));
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(Difference(ReadPng(dir / "mounted.png"), readme_picture), "");
+  ::umount((dir / "mounted.png").c_str());
+  EXPECT_EQ(Difference(ReadPng(dir / "volume.png"), readme_picture), "");
+  EXPECT_EQ(FileNames(dir.Path()), (std::vector<std::string>{"mounted.png", "volume.png"}));
+}
+
+// A crash soon after a run finds the old file or the new one, never an
+// empty one: the new file is on the disk before it takes the old one's
+// place, and its folder after.
+TEST_F(CommandRunTest, AReplacedFileIsOnTheDiskBeforeItTakesItsPlace) {
+  const std::string log = dir / "trace.log";
+  std::vector<std::string> command = {
+      "/usr/bin/strace", "-f", "-qq", "-o", log, "-e", "trace=fsync,rename,renameat,renameat2"};
+  for (const std::string& word :
+       ProgramCommand(Headless({ROSEPLOT_BINARY, "--png", dir / "a.png"}))) {
+    command.push_back(word);
+  }
+  const ChildResult run = RunInChild([&] {
+    std::vector<char*> args;
+    for (std::string& arg : command) args.push_back(arg.data());
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  });
+  if (run.exit_code != 0 || !std::filesystem::exists(log)) {
+    GTEST_SKIP() << "strace may not trace on this machine";
+  }
+  std::istringstream lines(FileContent(log));
+  std::string calls;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(" = 0") == std::string::npos) continue;
+    if (line.find("fsync(") != std::string::npos) calls += "fsync ";
+    if (line.find("rename") != std::string::npos) calls += "rename ";
+  }
+  EXPECT_EQ(calls, "fsync rename fsync ");
 }
 
 // Two outputs that write to one file would mix their bytes in it: the

@@ -1,7 +1,9 @@
 // Runs of the real program, built with plotter output on and the file or
-// the printer channel. No display can be found in these runs, so each one
-// ends at graphics start (exit code 1) after the channel was opened and the
-// plotter start sequence sent, unless the channel stopped it before.
+// the printer channel. No display can be found in these runs: each draws
+// its picture for a PNG that goes nowhere (--png /dev/null), so that the
+// channel is opened and the whole plot sent, unless the channel stopped it
+// before. Without that, a run that needs a window ends before the channel
+// is opened.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
@@ -26,10 +28,10 @@ namespace {
 
 const std::string& kPrompt = kPlotFilePrompt;
 
-// The command line of a run that finds no display.
+// The command line of a run that finds no display and needs none.
 std::vector<std::string> Headless(const std::string& binary) {
-  return {"/usr/bin/env",    "-u", "DISPLAY",         "-u",
-          "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER", binary};
+  return {"/usr/bin/env",    "-u",   "DISPLAY", "-u",       "WAYLAND_DISPLAY", "-u",
+          "SDL_VIDEODRIVER", binary, "--png",   "/dev/null"};
 }
 
 ChildResult RunHeadless(const std::string& binary, const std::string& typed) {
@@ -80,7 +82,8 @@ class PlotProgramTest : public testing::Test {
   TempDir dir;
 };
 
-TEST_F(PlotProgramTest, ThePlotFileGetsTheStartSequenceOrTheRunStops) {
+TEST_F(PlotProgramTest, ThePlotFileGetsThePlotOrTheRunStops) {
+  const std::string plot = FileContent(ROSEPLOT_TEST_DATA "/rose_plot.hgl");
   WriteFile(dir / "old.hgl", "an earlier plot");
   const std::string hundred = dir.Path() + "/" + std::string(99 - dir.Path().size(), 'p');
   ASSERT_EQ(hundred.size(), 100u);
@@ -93,26 +96,24 @@ TEST_F(PlotProgramTest, ThePlotFileGetsTheStartSequenceOrTheRunStops) {
     std::string plotted;
   };
   const Case cases[] = {
-      {"a new file", dir / "plot.hgl", 1, kGraphicsError, dir / "plot.hgl", kStartSequence},
-      {"an existing file, emptied", dir / "old.hgl", 1, kGraphicsError, dir / "old.hgl",
-       kStartSequence},
-      {"a name of 100 characters, 79 used", hundred, 1, kGraphicsError, hundred.substr(0, 79),
-       kStartSequence},
+      {"a new file", dir / "plot.hgl", 0, "", dir / "plot.hgl", plot},
+      {"an existing file, emptied", dir / "old.hgl", 0, "", dir / "old.hgl", plot},
+      {"a name of 100 characters, 79 used", hundred, 0, "", hundred.substr(0, 79), plot},
       {"a path whose directory does not exist", dir / "missing/plot.hgl", 3, StopMessage(3), "",
        ""},
       {"a path through a file", dir / "old.hgl/plot.hgl", 3, StopMessage(3), "", ""},
       {"a directory", dir.Path(), 5, StopMessage(5), "", ""},
       {"a full disk", "/dev/full", 101, StopMessage(101), "", ""},
-      {"the null device", "Nul:", 1, kGraphicsError, "", ""},
-      {"standard output", "", 1, kStartSequence + kGraphicsError, "", ""},
+      {"the null device", "Nul:", 0, "", "", ""},
+      {"standard output", "", 0, plot, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ChildResult result = RunHeadless(ROSEPLOT_PLOTFILE_BINARY, c.typed + "\n");
     EXPECT_EQ(result.exit_code, c.exit_code);
-    EXPECT_EQ(result.output, kPrompt + c.output);
+    EXPECT_TRUE(result.output == kPrompt + c.output) << result.output.substr(0, 200);
     if (!c.plot.empty()) {
-      EXPECT_EQ(FileContent(c.plot), c.plotted);
+      EXPECT_TRUE(FileContent(c.plot) == c.plotted) << FileContent(c.plot).substr(0, 200);
     }
   }
   EXPECT_FALSE(std::filesystem::exists(hundred));
@@ -199,18 +200,35 @@ TEST_F(PlotProgramTest, AFileSizeLimitIsADiskWriteErrorAndTheFileEndsOnAWholeUni
 TEST_F(PlotProgramTest, AnExistingFileIsEmptiedEvenWhenNothingIsPlotted) {
   WriteFile(dir / "old.hgl", "an earlier plot");
   ChildResult result = RunHeadless(ROSEPLOT_PLOTFILE_OFF_BINARY, dir / "old.hgl\n");
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.output, kPrompt + kGraphicsError);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.output, kPrompt);
   EXPECT_TRUE(std::filesystem::exists(dir / "old.hgl"));
   EXPECT_EQ(FileContent(dir / "old.hgl"), "");
 }
 
+// A run that needs the window and can have none ends before the channel is
+// opened: no dialogue, and the plot file as it was.
+TEST_F(PlotProgramTest, ARunWithoutItsWindowLeavesThePlotFileAsItWas) {
+  WriteFile(dir / "old.hgl", "an earlier plot");
+  ChildResult result = RunProgram({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u",
+                                   "SDL_VIDEODRIVER", ROSEPLOT_PLOTFILE_BINARY},
+                                  dir / "old.hgl\n");
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.output, kGraphicsError);
+  EXPECT_EQ(FileContent(dir / "old.hgl"), "an earlier plot");
+  ChildResult named = RunProgram({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u",
+                                  "SDL_VIDEODRIVER", ROSEPLOT_BINARY, "--plot", dir / "old.hgl"});
+  EXPECT_EQ(named.exit_code, 1);
+  EXPECT_EQ(named.output, kGraphicsError);
+  EXPECT_EQ(FileContent(dir / "old.hgl"), "an earlier plot");
+}
+
 TEST_F(PlotProgramTest, APrinterPortWithNothingAttachedOpensAndFailsOnTheFirstUnit) {
   if (PrinterDeviceExists()) GTEST_SKIP() << "this machine has a printer port";
-  // The program's own settings only open the port: the run goes on to graphics.
+  // The program's own settings only open the port: the run goes on.
   ChildResult quiet = RunHeadless(ROSEPLOT_BINARY, "");
-  EXPECT_EQ(quiet.exit_code, 1);
-  EXPECT_EQ(quiet.output, kGraphicsError);
+  EXPECT_EQ(quiet.exit_code, 0);
+  EXPECT_EQ(quiet.output, "");
   ChildResult plotting = RunHeadless(ROSEPLOT_PRINTER_ON_BINARY, "");
   EXPECT_EQ(plotting.exit_code, 160);
   EXPECT_EQ(plotting.output, StopMessage(160));
@@ -223,7 +241,7 @@ TEST_F(PlotProgramTest, APrinterPortWithNothingAttachedOpensAndFailsOnTheFirstUn
 TEST_F(PlotProgramTest, EachUnitLeavesTheProgramAsOneSystemCall) {
   auto trace = TraceWrites(Headless(ROSEPLOT_PLOTFILE_BINARY), dir / "plot.hgl\n");
   if (!trace) GTEST_SKIP() << "strace cannot trace here";
-  EXPECT_EQ(trace->run.exit_code, 1);
+  EXPECT_EQ(trace->run.exit_code, 0);
   // The plot channel is the first fd above the standard ones that is given
   // the plot's first unit, the printer's reset (the sanitizers write on
   // pipes of their own, above the standard fds too, when they check a
@@ -236,9 +254,13 @@ TEST_F(PlotProgramTest, EachUnitLeavesTheProgramAsOneSystemCall) {
     }
   }
   std::vector<std::string> plot_writes = WritesTo(*trace, plot_fd);
-  EXPECT_EQ(plot_writes,
+  ASSERT_GE(plot_writes.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(plot_writes.begin(), plot_writes.begin() + 4),
             (std::vector<std::string>{"\033E", "\033%0B", "IN;IP;IW;VS20;SP1", "RO90"}));
-  EXPECT_EQ(FileContent(dir / "plot.hgl"), kStartSequence);
+  std::string written;
+  for (const std::string& unit : plot_writes) written += unit;
+  EXPECT_TRUE(written == FileContent(ROSEPLOT_TEST_DATA "/rose_plot.hgl"));
+  EXPECT_TRUE(FileContent(dir / "plot.hgl") == written);
 }
 
 }  // namespace

@@ -103,10 +103,15 @@ Identity IdentityOf(const char* path) {
 // ending handler, so they are held in place, each written before its there
 // is set.
 constexpr std::size_t kLongestName = 4096;
+// A file written in place has no temporary file by name: its content is
+// gathered in a file of the temporary folder that goes when it is closed
+// (fd), and the file itself is held open (in_place) to be written once
+// that is complete.
 struct Replacement {
   wchar_t temporary_name[kLongestName];
   wchar_t target_name[kLongestName];
   int fd;
+  int in_place;  // the file's own fd, or -1: replaced by renaming
   volatile LONG there;
 };
 constexpr int kMostReplacements = 2;
@@ -122,7 +127,7 @@ constexpr std::size_t kMostKeptOfName = 255 - 17;
 void RemoveTemporary(Replacement& replacement) {
   if (!replacement.there) return;
   replacement.there = 0;
-  ::DeleteFileW(replacement.temporary_name);
+  if (replacement.in_place < 0) ::DeleteFileW(replacement.temporary_name);
 }
 void RemoveTemporaries() {
   for (Replacement& replacement : replacements) RemoveTemporary(replacement);
@@ -149,8 +154,8 @@ bool IsReadOnlyFile(const std::wstring& name) {
          !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-int FdOf(HANDLE handle, int& err) {
-  const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+int FdOf(HANDLE handle, int& err, int flags = _O_WRONLY) {
+  const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY);
   if (fd < 0) {
     err = ERROR_TOO_MANY_OPEN_FILES;
     ::CloseHandle(handle);
@@ -158,9 +163,60 @@ int FdOf(HANDLE handle, int& err) {
   return fd;
 }
 
+// A file of the temporary folder for content that is not yet complete,
+// removed by the system once closed: its fd, or -error.
+int OpenUnnamed() {
+  wchar_t folder[MAX_PATH + 1];
+  wchar_t name[MAX_PATH + 1];
+  if (::GetTempPathW(MAX_PATH + 1, folder) == 0 ||
+      ::GetTempFileNameW(folder, L"rp", 0, name) == 0) {
+    return -static_cast<int>(::GetLastError());
+  }
+  const HANDLE handle =
+      ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const int err = static_cast<int>(::GetLastError());
+    ::DeleteFileW(name);
+    return -err;
+  }
+  int err = 0;
+  const int fd = FdOf(handle, err, _O_RDWR);
+  return fd >= 0 ? fd : -err;
+}
+
+// Writes the whole of from (read from its start) into the file to, over
+// what it had, and makes it durable: 0, or the error. The console's endings
+// are held meanwhile, so that none leaves the file half-written.
+int CopyInto(int from, int to) {
+  EndingSignalsHeld held;
+  const HANDLE source = reinterpret_cast<HANDLE>(::_get_osfhandle(from));
+  const HANDLE target = reinterpret_cast<HANDLE>(::_get_osfhandle(to));
+  LARGE_INTEGER start{};
+  if (!::SetFilePointerEx(source, start, nullptr, FILE_BEGIN) ||
+      !::SetFilePointerEx(target, start, nullptr, FILE_BEGIN) || !::SetEndOfFile(target)) {
+    return static_cast<int>(::GetLastError());
+  }
+  char buffer[1 << 16];
+  for (;;) {
+    DWORD got = 0;
+    if (!::ReadFile(source, buffer, sizeof buffer, &got, nullptr)) {
+      return static_cast<int>(::GetLastError());
+    }
+    if (got == 0) break;
+    DWORD put = 0;
+    if (!::WriteFile(target, buffer, got, &put, nullptr)) return static_cast<int>(::GetLastError());
+    if (put != got) return ERROR_DISK_FULL;
+  }
+  return ::FlushFileBuffers(target) ? 0 : static_cast<int>(::GetLastError());
+}
+
 }  // namespace
 
-std::string FinalName(const std::string& path) { return path; }
+std::string FinalName(const std::string& path, int& err) {
+  err = 0;
+  return path;
+}
 
 bool NameSameFile(const char* a, const char* b) {
   const Identity first = IdentityOf(a);
@@ -233,6 +289,8 @@ int OpenReplacement(const char* target) {
   if (target_name.size() >= kLongestName || temporary.size() >= kLongestName) {
     return -ERROR_FILENAME_EXCED_RANGE;
   }
+  target_name.copy(replacement.target_name, target_name.size());
+  replacement.target_name[target_name.size()] = L'\0';
   CatchEndingSignals();
   OnEveryEnd(RemoveTemporaries);
   HANDLE handle = INVALID_HANDLE_VALUE;
@@ -252,9 +310,30 @@ int OpenReplacement(const char* target) {
       err = ::GetLastError();
       if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) break;
     }
-    if (handle != INVALID_HANDLE_VALUE) replacement.there = 1;
+    if (handle != INVALID_HANDLE_VALUE) {
+      replacement.in_place = -1;
+      replacement.there = 1;
+    }
   }
-  if (handle == INVALID_HANDLE_VALUE) return -static_cast<int>(err);
+  if (handle == INVALID_HANDLE_VALUE) {
+    // A file in a folder that takes no new file is written in place: opened
+    // now, so that a file that cannot be written stops the run before
+    // anything is drawn, and written only once its content is complete.
+    if (OutputNameKind(target) != OutputName::kFile || !NoNewFileThere(static_cast<int>(err))) {
+      return -static_cast<int>(err);
+    }
+    const int file = OpenOutput(target, false);
+    if (file < 0) return file;
+    const int fd = OpenUnnamed();
+    if (fd < 0) {
+      CloseOutput(file);
+      return fd;
+    }
+    replacement.fd = fd;
+    replacement.in_place = file;
+    replacement.there = 1;
+    return fd;
+  }
   int fd_err = 0;
   const int fd = FdOf(handle, fd_err);
   if (fd < 0) {
@@ -262,8 +341,6 @@ int OpenReplacement(const char* target) {
     return -fd_err;
   }
   replacement.fd = fd;
-  target_name.copy(replacement.target_name, target_name.size());
-  replacement.target_name[target_name.size()] = L'\0';
   return fd;
 }
 
@@ -274,7 +351,20 @@ int CommitReplacement(int fd) {
   }
   if (found == nullptr) return ERROR_INVALID_HANDLE;
   Replacement& replacement = *found;
-  int err = CloseOutput(fd);
+  if (replacement.in_place >= 0) {
+    int err = CopyInto(fd, replacement.in_place);
+    if (int closed = CloseOutput(replacement.in_place); err == 0) err = closed;
+    CloseOutput(fd);
+    replacement.there = 0;
+    return err;
+  }
+  // On the disk before it takes the file's place; the move is written
+  // through.
+  int err = 0;
+  if (!::FlushFileBuffers(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)))) {
+    err = static_cast<int>(::GetLastError());
+  }
+  if (int closed = CloseOutput(fd); err == 0) err = closed;
   if (err == 0) {
     EndingSignalsHeld held;
     if (::MoveFileExW(replacement.temporary_name, replacement.target_name,
