@@ -31,34 +31,46 @@ program=$PWD/build/release/program/roseplot
 default_picture=$PWD/build/roseplot.png
 cd "$caller_dir"
 
-if [ -n "${WAYLAND_DISPLAY:-}" ] || { [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; }; then
+# An X display that takes the connection and never answers (a dead
+# `ssh -X` forwarding) is no desktop: it is given as long as the program
+# gives it.
+if [ -n "${WAYLAND_DISPLAY:-}" ] ||
+   { [ -n "${DISPLAY:-}" ] && timeout -k 1 2 xdpyinfo >/dev/null 2>&1; }; then
   exec "$program" "$@"
 fi
 
 # The picture's file: the last --png of the arguments, read as the program
 # reads them (a value after "=" or as the next argument, an option named
-# by any beginning of its name), or else the checkout's.
+# by any beginning of its name), or else the checkout's. A run for the SVG
+# alone needs no picture: it is left as it is.
 picture=""
+svg=""
 value_of=""
 for argument in "$@"; do
   if [ -n "$value_of" ]; then
     [ "$value_of" = --png ] && picture=$argument
+    [ "$value_of" = --svg ] && svg=$argument
     value_of=""
     continue
   fi
   [ "$argument" = -- ] && break
   name=${argument%%=*}
-  for option in --cm-per-unit --xmin --ymin --plot --png --scale; do
+  for option in --cm-per-unit --xmin --ymin --plot --png --scale --svg; do
     if [ "${#name}" -gt 2 ] && [ "${option#"$name"}" != "$option" ]; then
       if [ "$name" = "$argument" ]; then
         value_of=$option
       elif [ "$option" = --png ]; then
         picture=${argument#*=}
+      elif [ "$option" = --svg ]; then
+        svg=${argument#*=}
       fi
       break
     fi
   done
 done
+if [ -z "$picture" ] && [ -n "$svg" ]; then
+  exec "$program" "$@"
+fi
 options=()
 if [ -z "$picture" ]; then
   picture=$default_picture

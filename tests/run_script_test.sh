@@ -28,4 +28,38 @@ if "$checkout/run.sh" --png kept.png --plot "$work/no/such/folder/p.hgl" 2>err.t
 fi
 [ ! -e kept.png ] || fail "a failed run left kept.png"
 if grep -q "saved" err.txt out.txt; then fail "a failed run says a picture was saved"; fi
+# The SVG alone: no picture is saved, in the checkout or anywhere.
+default_picture="$checkout/build/roseplot.png"
+before=$(stat -c %Y.%s "$default_picture" 2>/dev/null || echo none)
+"$checkout/run.sh" --svg only.svg 2>err.txt >out.txt || fail "run.sh --svg exited with $?: $(cat err.txt)"
+[ -s only.svg ] || fail "only.svg is not where run.sh was started"
+[ "$(stat -c %Y.%s "$default_picture" 2>/dev/null || echo none)" = "$before" ] ||
+  fail "run.sh --svg wrote $default_picture"
+if grep -q "saved" err.txt out.txt; then fail "run.sh --svg says a picture was saved"; fi
+
+# An X display that takes the connection and never answers (a dead
+# `ssh -X` forwarding) is no desktop, and no wait without end: the picture
+# is saved instead.
+port_file=$work/port
+python3 -c '
+import socket, sys, time
+s = socket.socket()
+s.bind(("127.0.0.1", 0))
+s.listen(8)
+open(sys.argv[1], "w").write(str(s.getsockname()[1]))
+held = []
+while True:
+    held.append(s.accept()[0])
+' "$port_file" &
+listener=$!
+trap 'kill $listener 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 100); do [ -s "$port_file" ] && break; sleep 0.05; done
+display_number=$(( $(cat "$port_file") - 6000 ))
+if [ "$display_number" -ge 0 ]; then
+  start=$SECONDS
+  DISPLAY=127.0.0.1:$display_number timeout 60 "$checkout/run.sh" --png silent.png 2>err.txt >out.txt ||
+    fail "run.sh on a silent display exited with $?: $(cat err.txt)"
+  [ $((SECONDS - start)) -lt 30 ] || fail "run.sh waited $((SECONDS - start)) s for a silent display"
+  [ -s silent.png ] || fail "run.sh on a silent display saved no picture"
+fi
 echo "run.sh keeps the caller's folder and says only what it saved"
