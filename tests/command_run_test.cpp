@@ -515,8 +515,8 @@ TEST_F(CommandRunTest, AReplacedFileIsOnTheDiskBeforeItTakesItsPlace) {
   const std::string log = dir / "trace.log";
   std::vector<std::string> command = {
       "/usr/bin/strace", "-f", "-qq", "-o", log, "-e", "trace=fsync,rename,renameat,renameat2"};
-  for (const std::string& word :
-       ProgramCommand(Headless({ROSEPLOT_BINARY, "--png", dir / "a.png"}))) {
+  for (const std::string& word : ProgramCommand(
+           Headless({"ASAN_OPTIONS=detect_leaks=0", ROSEPLOT_BINARY, "--png", dir / "a.png"}))) {
     command.push_back(word);
   }
   const ChildResult run = RunInChild([&] {

@@ -239,7 +239,11 @@ TEST_F(PlotProgramTest, APrinterPortWithNothingAttachedOpensAndFailsOnTheFirstUn
 }
 
 TEST_F(PlotProgramTest, EachUnitLeavesTheProgramAsOneSystemCall) {
-  auto trace = TraceWrites(Headless(ROSEPLOT_PLOTFILE_BINARY), dir / "plot.hgl\n");
+  // LeakSanitizer cannot run under the tracer: a sanitized build leaves
+  // the leak check out of this run.
+  std::vector<std::string> argv = Headless(ROSEPLOT_PLOTFILE_BINARY);
+  argv.insert(argv.end() - 3, "ASAN_OPTIONS=detect_leaks=0");  // before the program
+  auto trace = TraceWrites(argv, dir / "plot.hgl\n");
   if (!trace) GTEST_SKIP() << "strace cannot trace here";
   EXPECT_EQ(trace->run.exit_code, 0);
   // The plot channel is the first fd above the standard ones that is given

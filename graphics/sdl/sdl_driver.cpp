@@ -120,6 +120,7 @@ VideoStart StartVideoWithin(std::chrono::milliseconds within) {
   try {
     thread = std::thread([start] {
       const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+      if (SDL_TLSCleanup != nullptr) SDL_TLSCleanup();
       const std::lock_guard lock(start->mutex);
       start->started = started;
       start->done = true;

@@ -9,6 +9,7 @@ namespace rose {
 #define ROSE_SDL_POINTER(name) decltype(&::name) name = nullptr;
 ROSE_SDL_FUNCTIONS(ROSE_SDL_POINTER)
 #undef ROSE_SDL_POINTER
+decltype(&::SDL_TLSCleanup) SDL_TLSCleanup = nullptr;
 
 namespace {
 bool loaded = false;
@@ -27,6 +28,7 @@ bool LoadSdl() {
   }
     ROSE_SDL_FUNCTIONS(ROSE_SDL_LOAD)
 #undef ROSE_SDL_LOAD
+    SDL_TLSCleanup = reinterpret_cast<decltype(SDL_TLSCleanup)>(::dlsym(library, "SDL_TLSCleanup"));
     return true;
   }();
   loaded = found;

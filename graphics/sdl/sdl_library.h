@@ -29,6 +29,9 @@ namespace rose {
 #define ROSE_SDL_POINTER(name) extern decltype(&::name) name;
 ROSE_SDL_FUNCTIONS(ROSE_SDL_POINTER)
 #undef ROSE_SDL_POINTER
+// Frees what SDL keeps for a thread that it did not start; null in an SDL
+// older than 2.0.16, which has no such call.
+extern decltype(&::SDL_TLSCleanup) SDL_TLSCleanup;
 
 // The file of the library, as the dynamic loader looks for it.
 inline constexpr char kSdlLibraryName[] = "libSDL2-2.0.so.0";
