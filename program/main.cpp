@@ -72,10 +72,16 @@ void FinishOutputFile(const OutputFile& file) {
   }
 }
 
+// Whether the PNG's or the SVG's name is the standard output: "-", or a
+// name of it (/dev/stdout, /dev/fd/1).
+bool ToStandardOutput(const std::optional<std::string>& name) {
+  return name && (*name == "-" || NameSameFile(name->c_str(), nullptr));
+}
+
 // The PNG is binary: on the standard output it is for a file or a
 // program, never for the terminal, where it would only garble the screen.
 void RefusePictureOnTerminal(const CommandLine& line) {
-  if (line.png && *line.png == "-" && ::isatty(STDOUT_FILENO)) {
+  if (ToStandardOutput(line.png) && ::isatty(STDOUT_FILENO)) {
     std::fputs(
         "roseplot: the PNG is not written to a terminal; redirect the standard output "
         "(roseplot --png - > rose.png)\n",
@@ -89,7 +95,7 @@ void Run(const CommandLine& line) {
   // The plot, the picture or the SVG on the standard output has it to
   // itself.
   if ((line.plot && ChannelTargetOf(*line.plot).kind == ChannelKind::kStandardOutput) ||
-      (line.png && *line.png == "-") || (line.svg && *line.svg == "-")) {
+      ToStandardOutput(line.png) || ToStandardOutput(line.svg)) {
     MessagesToStandardError();
   }
   if (!line.png && !line.svg) {

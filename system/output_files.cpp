@@ -149,7 +149,7 @@ int OpenUnnamed() {
 // Writes the whole of from (read from its start) into the file to, over
 // what it had, and makes it durable: 0, or the errno of the failure. The
 // caught signals are held meanwhile, so that none leaves the file
-// half-written; the writes are a regular file's, which take no long.
+// half-written; the writes are a regular file's, which do not wait long.
 int CopyInto(int from, int to) {
   EndingSignalsHeld held;
   if (::ftruncate(to, 0) != 0) return errno;

@@ -337,6 +337,11 @@ TEST_F(CommandRunTest, ThePictureOnTheStandardOutputOrAFifoIsThePictureAlone) {
       RunProgram(Headless({ROSEPLOT_BINARY, "--png", "/dev/stdout", "--plot", "-"}));
   EXPECT_EQ(twice.exit_code, 2);
   EXPECT_EQ(twice.output, "");
+  ChildResult named_failing = RunProgram(
+      Headless({ROSEPLOT_BINARY, "--png", "/dev/stdout", "--plot", dir / "missing/rose.hgl"}));
+  EXPECT_EQ(named_failing.exit_code, 3);
+  EXPECT_EQ(named_failing.output, "");
+  EXPECT_EQ(WithoutPlace(named_failing.errors), StopMessage(3));
 
   // On a terminal the PNG would garble the screen: refused, as a bad
   // command line is, with a word on what to do.
