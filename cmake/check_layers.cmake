@@ -11,15 +11,34 @@
 #   plotunit   the world plotting unit and its drawing state
 #   program    the rose program body, the curve, the legend
 #
-# The window library's headers are included by the SDL window driver
-# (graphics/sdl/) alone.
+# Within a layer, what one system needs sits in its posix/ or windows/
+# folder, and what both share in the layer's root. So:
+#   - a header is named from the tree's top: no relative include ("../");
+#   - Windows' headers are included in windows/ folders alone, Linux's
+#     (<linux/...>) in posix/ folders alone;
+#   - the window library's headers, SDL's and X11's, by the SDL window
+#     driver (graphics/posix/) alone, and zlib's by the PNG writer alone;
+#   - another layer is used through the headers of its root and its shared
+#     folders, never those of its posix/ or windows/ folder.
 #
 # Run at configure time on the source tree, and as a script:
 #   cmake -DROSEPLOT_LAYERS_ROOT=<tree> -P cmake/check_layers.cmake
 # which fails, naming each include that goes the wrong way.
 
 set(roseplot_layers system numbers console graphics plotter plotunit program)
-set(roseplot_sdl_folder "graphics/sdl/")
+set(roseplot_sdl_folder "graphics/posix/")
+set(roseplot_zlib_file "graphics/framebuffer_png.cpp")
+# Windows' own headers, of the SDK and of its C run-time.
+set(roseplot_windows_headers "windows|winbase|winuser|wingdi|winsock2|ws2tcpip|io|conio|direct")
+
+# Whether path lies in a folder named folder ("posix", "windows") of a layer.
+function(roseplot_in_platform_folder path folder result)
+  if(path MATCHES "^[a-z_]+/(.*/)?${folder}/")
+    set(${result} TRUE PARENT_SCOPE)
+  else()
+    set(${result} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
 
 function(roseplot_check_layers tree)
   get_filename_component(root "${tree}" ABSOLUTE)
@@ -34,14 +53,35 @@ function(roseplot_check_layers tree)
       file(STRINGS ${root}/${source} includes REGEX "^[ \t]*#[ \t]*include")
       foreach(line ${includes})
         if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([a-z_]+)/")
-          list(FIND roseplot_layers "${CMAKE_MATCH_1}" target_rank)
+          set(used "${CMAKE_MATCH_1}")
+          list(FIND roseplot_layers "${used}" target_rank)
           if(target_rank GREATER rank)
-            string(APPEND faults "  ${source}: ${line} (${layer} may not use ${CMAKE_MATCH_1})\n")
+            string(APPEND faults "  ${source}: ${line} (${layer} may not use ${used})\n")
+          elseif(NOT used STREQUAL layer AND line MATCHES "\"${used}/(.*/)?(posix|windows)/")
+            string(APPEND faults
+                   "  ${source}: ${line} (${layer} may not use ${used}'s ${CMAKE_MATCH_2}/ code)\n")
           endif()
+        endif()
+        if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*[\"<](\\.\\.?/|.*/\\.\\./)")
+          string(APPEND faults "  ${source}: ${line} (a relative include; name it from the top)\n")
         endif()
         string(FIND "${source}" "${roseplot_sdl_folder}" in_sdl_folder)
         if(line MATCHES "<SDL" AND NOT in_sdl_folder EQUAL 0)
           string(APPEND faults "  ${source}: ${line} (only ${roseplot_sdl_folder} includes SDL)\n")
+        endif()
+        if(line MATCHES "<X11/" AND NOT in_sdl_folder EQUAL 0)
+          string(APPEND faults "  ${source}: ${line} (only ${roseplot_sdl_folder} includes X11)\n")
+        endif()
+        if(line MATCHES "<zlib\\.h>" AND NOT source STREQUAL roseplot_zlib_file)
+          string(APPEND faults "  ${source}: ${line} (only ${roseplot_zlib_file} includes zlib)\n")
+        endif()
+        roseplot_in_platform_folder("${source}" windows in_windows)
+        if(line MATCHES "<(${roseplot_windows_headers})\\.h>" AND NOT in_windows)
+          string(APPEND faults "  ${source}: ${line} (only windows/ folders include Windows' headers)\n")
+        endif()
+        roseplot_in_platform_folder("${source}" posix in_posix)
+        if(line MATCHES "<linux/" AND NOT in_posix)
+          string(APPEND faults "  ${source}: ${line} (only posix/ folders include Linux's headers)\n")
         endif()
       endforeach()
     endforeach()

@@ -1,7 +1,7 @@
 // Standard input as a source of keys, the same on every system: the bytes
 // it brings decoded as a terminal's keys (an escape sequence waited for a
 // moment, as a terminal sends it in one go), and the keys typed ahead of a
-// wait discarded. Each system's keyboard (console/keyboard.cpp,
+// wait discarded. Each system's keyboard (console/posix/keyboard.cpp,
 // console/windows/keyboard.cpp) waits for input with its own calls and
 // answers the questions below that only the system can.
 #pragma once

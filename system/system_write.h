@@ -1,4 +1,4 @@
-// What each system's write calls (system/system_calls.cpp,
+// What each system's write calls (system/posix/system_calls.cpp,
 // system/windows/system_calls.cpp) give the write seam and the write loop
 // that both share (system/write_all.cpp).
 #pragma once

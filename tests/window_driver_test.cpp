@@ -13,7 +13,7 @@
 #include "console/key_codes.h"
 #include "graphics/drivers/window_driver.h"
 #include "graphics/graph.h"
-#include "graphics/sdl/window_keys.h"
+#include "graphics/posix/window_keys.h"
 #include "tests/support/child_process.h"
 #include "tests/support/key_codes_text.h"
 #include "tests/support/leak_suppressions.h"

@@ -22,7 +22,7 @@
 #include "console/text.h"
 #include "graphics/drivers/window_driver.h"
 #include "graphics/graph.h"
-#include "graphics/sdl/x11_probe.h"
+#include "graphics/posix/x11_probe.h"
 #include "plotunit/graphics_start.h"
 #include "system/start.h"
 #include "tests/support/background_program.h"

@@ -13,8 +13,8 @@
 #include "console/key_codes.h"
 #include "console/key_queue.h"
 #include "console/terminal.h"
+#include "console/virtual_keys.h"
 #include "console/windows/console_input.h"
-#include "console/windows/virtual_keys.h"
 #include "system/io_error.h"
 #include "system/run_error.h"
 

@@ -1,4 +1,4 @@
-#include "console/windows/virtual_keys.h"
+#include "console/virtual_keys.h"
 
 #include <windows.h>
 

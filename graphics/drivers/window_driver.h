@@ -1,7 +1,7 @@
 // The window driver: the screen is an SDL2 window showing the framebuffer,
-// on Windows a window of the desktop's own (graphics/win32/). This is the
-// only header outside graphics/sdl/ that names the window library's driver;
-// SDL's own headers are included in graphics/sdl/ alone.
+// on Windows a window of the desktop's own (graphics/windows/). This is the
+// only header outside graphics/posix/ that names the window library's driver;
+// SDL's own headers are included in graphics/posix/ alone.
 //
 // The window is 640 x 480 and may be enlarged: the picture is then shown at
 // the largest whole multiple of its size that fits, centred on black. While

@@ -1,6 +1,6 @@
 // The keys of Windows, as the console's key events and the window's
 // messages name them, as the PC's codes.
-#include "console/windows/virtual_keys.h"
+#include "console/virtual_keys.h"
 
 #include <windows.h>
 

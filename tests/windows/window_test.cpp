@@ -1,4 +1,4 @@
-// The Windows program's window (graphics/win32/) and console under Wine, on
+// The Windows program's window (graphics/windows/) and console under Wine, on
 // a virtual display of the test's own: the picture the window shows, the
 // ways a user ends the run there and on the console, and the keys typed
 // ahead of the wait. The command that starts the program comes in

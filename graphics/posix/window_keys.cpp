@@ -1,4 +1,4 @@
-#include "graphics/sdl/window_keys.h"
+#include "graphics/posix/window_keys.h"
 
 #include <SDL_keycode.h>
 

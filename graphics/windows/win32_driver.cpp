@@ -10,7 +10,7 @@
 
 #include "console/key_codes.h"
 #include "console/key_queue.h"
-#include "console/windows/virtual_keys.h"
+#include "console/virtual_keys.h"
 #include "graphics/drivers/paced_window_driver.h"
 #include "graphics/drivers/window_driver.h"
 #include "graphics/render.h"

@@ -1,4 +1,5 @@
-// The keys of Windows as the PC's: the console's key events and the
+// The keys of Windows as the PC's (console/windows/virtual_keys.cpp), for
+// the console and the Windows window alike: the console's key events and the
 // window's messages both name a key by its virtual-key code and bring the
 // character it types apart from it.
 #pragma once

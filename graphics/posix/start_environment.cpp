@@ -1,4 +1,4 @@
-#include "graphics/sdl/start_environment.h"
+#include "graphics/posix/start_environment.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "graphics/sdl/wayland_probe.h"
+#include "graphics/posix/wayland_probe.h"
 
 #include <poll.h>
 #include <sys/socket.h>

@@ -1,4 +1,4 @@
-#include "graphics/sdl/x11_probe.h"
+#include "graphics/posix/x11_probe.h"
 
 #include <fcntl.h>
 #include <netdb.h>

@@ -1,4 +1,4 @@
-#include "graphics/sdl/sdl_library.h"
+#include "graphics/posix/sdl_library.h"
 
 #include <dlfcn.h>
 

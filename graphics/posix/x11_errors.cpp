@@ -1,4 +1,4 @@
-#include "graphics/sdl/x11_errors.h"
+#include "graphics/posix/x11_errors.h"
 
 #include <X11/Xlib.h>
 #include <dlfcn.h>

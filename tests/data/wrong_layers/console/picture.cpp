@@ -1,0 +1,2 @@
+// zlib outside the PNG writer.
+#include <zlib.h>

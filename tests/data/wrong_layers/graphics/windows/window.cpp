@@ -1,0 +1,2 @@
+// Another layer's platform code.
+#include "console/windows/virtual_keys.h"

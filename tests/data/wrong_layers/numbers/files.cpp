@@ -1,0 +1,2 @@
+// Linux's header outside a posix/ folder.
+#include <linux/magic.h>

@@ -1,0 +1,2 @@
+// Windows' header outside a windows/ folder.
+#include <windows.h>
