@@ -52,4 +52,15 @@ bool PacedWindowDriver::PresentDue() const {
   return Clock::now() - last_present_ >= kPresentInterval;
 }
 
+void PacedWindowDriver::Opened() {
+  shown_ = true;
+  title_ = kDrawingTitle;
+  dirty_ = true;
+  last_present_ = Clock::now();
+}
+
+std::string NoWindow(std::string_view why) {
+  return "roseplot: no window: " + std::string(why) + "; --png works without it\n";
+}
+
 }  // namespace rose

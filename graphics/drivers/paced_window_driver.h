@@ -1,16 +1,22 @@
-// What the window drivers of both systems share (graphics/sdl/,
-// graphics/win32/; see graphics/drivers/window_driver.h): while the program
+// What the window drivers of both systems share (graphics/posix/,
+// graphics/windows/; see graphics/drivers/window_driver.h): while the program
 // draws, the picture is brought to the screen at most every 16 ms; before
 // every wait it is shown whole and the title becomes the waiting one. Each
 // driver's window, its events and its painting are its own.
 #pragma once
 
 #include <chrono>
+#include <string>
+#include <string_view>
 
 #include "graphics/drivers/framebuffer_driver.h"
 #include "graphics/drivers/window_driver.h"
 
 namespace rose {
+
+// The line that tells the user why there is no window, and what to do: the
+// window driver's Unavailable().
+std::string NoWindow(std::string_view why);
 
 class PacedWindowDriver : public FramebufferDriver {
  public:
@@ -40,6 +46,10 @@ class PacedWindowDriver : public FramebufferDriver {
   // the title the waiting one. True if events arrived.
   bool ShowForWait();
   bool PresentDue() const;
+  // The window has just been opened and shown, with the drawing title: the
+  // first picture goes to the screen at the bounded rate, like all that
+  // follow, or before the first wait, whichever comes first.
+  void Opened();
 
   bool shown_ = false;  // false once the user has closed the window
   bool dirty_ = false;  // something changed since the last present

@@ -50,11 +50,6 @@ bool ShowsNothing(const char* video_driver) {
 
 StartEnvironment* start_environment = nullptr;
 
-// The line that tells the user why there is no window, and what to do.
-std::string NoWindow(std::string_view why) {
-  return "roseplot: no window: " + std::string(why) + "; --png works without it\n";
-}
-
 // A setting of the environment, or nothing when it is not set or empty.
 std::string_view Setting(const char* name) {
   const char* value = std::getenv(name);
@@ -276,12 +271,7 @@ bool SdlDriver::Open() {
     // The window's own events come along, its destruction among them.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   }
-  shown_ = true;
-  title_ = kDrawingTitle;
-  // The first picture goes to the screen at the bounded rate, like all that
-  // follow, or before the first wait, whichever comes first.
-  dirty_ = true;
-  last_present_ = Clock::now();
+  Opened();
   return true;
 }
 

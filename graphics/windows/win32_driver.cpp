@@ -26,11 +26,6 @@ constexpr int kHeight = Framebuffer::kHeight;
 constexpr wchar_t kWindowClass[] = L"roseplot";
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
 
-// The line that tells the user why there is no window, and what to do.
-std::string NoWindow(std::string_view why) {
-  return "roseplot: no window: " + std::string(why) + "; --png works without it\n";
-}
-
 // Whether this process's window station shows its windows: a service's, or
 // a session without a desktop, does not, and no key could come there.
 bool DesktopVisible() {
@@ -180,15 +175,10 @@ bool Win32Driver::Open() {
   Reset();
   if (window_ == nullptr && !Detect()) return false;
   FpuTrapsMasked masked;
-  title_ = kDrawingTitle;
   ::SetWindowTextA(window_, kDrawingTitle);
-  shown_ = true;
   ::ShowWindow(window_, SW_SHOWNORMAL);
   ::SetForegroundWindow(window_);
-  // The first picture goes to the screen at the bounded rate, like all that
-  // follow, or before the first wait, whichever comes first.
-  dirty_ = true;
-  last_present_ = Clock::now();
+  Opened();
   return true;
 }
 
