@@ -22,23 +22,22 @@
 // on the plot; the font size is 1.4 times the character height, which makes
 // the capitals of common fonts (about 0.7 of the size) as high as SI says.
 //
-// Everything else of the stream (the printer's escape sequences, IN's
-// settings other than those above, scaling) changes nothing of the picture:
-// the stream's coordinates already are those of the plot area, turned or
-// not. The printer's reset (Esc E) and IN start the settings afresh.
+// What the stream's commands do to the pen, and which of them change the
+// picture at all, is the pen interpreter's (plotter/pen_interpreter.h);
+// this is its writer.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "plotter/pen_interpreter.h"
 #include "plotter/plot_channel.h"
 
 namespace rose {
 
-// The SVG of a plot, drawn as its units come.
-class SvgPlot {
+// The SVG of a plot, drawn as its units come: the writer of what the pen
+// interpreter finds in them.
+class SvgPlot final : public PlotDrawing {
  public:
   // The next units of the stream, whole commands, in order.
   void Add(std::string_view units);
@@ -47,34 +46,20 @@ class SvgPlot {
   // The document's text made so far, not yet taken away.
   std::string& Made() { return made_; }
 
+  void Line(const PenState& pen, PlotNumber x, PlotNumber y) override;
+  void RunEnds(const PenState& pen) override;
+  void Label(const PenState& pen, std::string_view text, PlotNumber length) override;
+
  private:
-  // Numbers of the stream in millionths of their unit (see svg.cpp).
-  using Fixed = std::int64_t;
-  static constexpr Fixed kDefaultPenWidth = 350'000;    // mm: the device's
-  static constexpr Fixed kDefaultCharWidth = 187'000;   // cm: SI without
-  static constexpr Fixed kDefaultCharHeight = 269'000;  // parameters on A4
+  void EnterGroup(const std::string& attributes, const PenState& pen);
+  void StartPage(bool rotated);
 
-  void Command(std::string_view mnemonic, const std::vector<Fixed>& parameters);
-  void Reset();
-  void MoveThrough(const std::vector<Fixed>& points);
-  void Label(std::string_view text);
-  void EndRun();
-  void EnterGroup(const std::string& attributes);
-  void StartPage();
-
+  PenInterpreter interpreter_{*this};
   std::string made_;
   bool started_ = false;  // the document's start made
   bool finished_ = false;
-  bool rotated_ = false;  // the coordinates turned by RO: landscape
-  std::string group_;     // the open group's attributes; empty: none open
-  std::string run_;       // the path data of the run being drawn; empty: none
-  Fixed pen_ = 0;
-  bool down_ = false;
-  bool relative_ = false;
-  Fixed x_ = 0, y_ = 0;
-  Fixed width_ = kDefaultPenWidth;
-  Fixed char_width_ = kDefaultCharWidth;
-  Fixed char_height_ = kDefaultCharHeight;
+  std::string group_;  // the open group's attributes; empty: none open
+  std::string run_;    // the path data of the run being drawn; empty: none
 };
 
 // The SVG document of a whole plot stream.
