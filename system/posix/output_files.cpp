@@ -18,7 +18,7 @@
 #include <string>
 
 #include "system/ending_signals.h"
-#include "system/run_end.h"
+#include "system/replacement_files.h"
 
 namespace rose {
 
@@ -99,76 +99,9 @@ bool MayFollow(const struct stat& link, const std::string& folder) {
   return !shared || link.st_uid == ::geteuid() || link.st_uid == there.st_uid;
 }
 
-// The replacements under way, one for each output that is a file (the
-// picture, the SVG). The temporary files' names are read by the signal
-// handlers, so they are held in place, each written before its there is
-// set. A file written in place has no temporary file by name: its content
-// is gathered in an unnamed file of the program's own (fd), and the file
-// itself is held open (in_place) to be written once that is complete.
-struct Replacement {
-  char temporary_name[PATH_MAX + 1];
-  char target_name[PATH_MAX + 1];
-  int fd;
-  int in_place;  // the file's own descriptor, or -1: replaced by renaming
-  volatile sig_atomic_t there;
-};
-constexpr int kMostReplacements = 2;
-Replacement replacements[kMostReplacements];
-
 // A name's last part keeps at most this much in the temporary file's name,
 // so that ".<part>.roseplot-XXXXXX" is a name the system takes.
 constexpr std::size_t kMostKeptOfName = NAME_MAX - 17;
-
-// Safe in a signal handler and to run more than once.
-void RemoveTemporary(Replacement& replacement) {
-  if (!replacement.there) return;
-  replacement.there = 0;
-  if (replacement.in_place < 0) ::unlink(replacement.temporary_name);
-}
-void RemoveTemporaries() {
-  for (Replacement& replacement : replacements) RemoveTemporary(replacement);
-}
-
-// An unnamed file for content that is not yet complete: in memory where
-// the system has that, else a file of the temporary folder whose name goes
-// at once. Gives the fd, or -errno.
-int OpenUnnamed() {
-#ifdef __linux__
-  if (const int memory = ::memfd_create("roseplot-output", MFD_CLOEXEC); memory >= 0) return memory;
-  if (errno != ENOSYS) return -errno;
-#endif
-  const char* folder = std::getenv("TMPDIR");
-  std::string name =
-      std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/.roseplot-XXXXXX";
-  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return -errno;
-  ::unlink(name.c_str());
-  return fd;
-}
-
-// Writes the whole of from (read from its start) into the file to, over
-// what it had, and makes it durable: 0, or the errno of the failure. The
-// caught signals are held meanwhile, so that none leaves the file
-// half-written; the writes are a regular file's, which do not wait long.
-int CopyInto(int from, int to) {
-  EndingSignalsHeld held;
-  if (::ftruncate(to, 0) != 0) return errno;
-  char buffer[1 << 16];
-  for (off_t at = 0;;) {
-    const ssize_t got = ::pread(from, buffer, sizeof buffer, at);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return errno;
-    if (got == 0) break;
-    for (ssize_t put = 0; put < got;) {
-      const ssize_t n = ::pwrite(to, buffer + put, static_cast<std::size_t>(got - put), at + put);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return errno;
-      put += n;
-    }
-    at += got;
-  }
-  return ::fsync(to) == 0 ? 0 : errno;
-}
 
 // Makes a rename in the folder of path durable. A folder that cannot be
 // synced (some file systems refuse it) has the file in place all the same.
@@ -235,64 +168,36 @@ bool NoNewFileThere(int err) { return err == EACCES || err == EPERM; }
 
 int CloseOutput(int fd) { return ::close(fd) == 0 ? 0 : errno; }
 
-int OpenReplacement(const char* target) {
-  const std::string path = target;
-  const std::string folder = FolderOf(path);
+const int kTooManyReplacements = EMFILE;
+const int kReplacementNameTooLong = ENAMETOOLONG;
+const int kBadReplacement = EBADF;
+
+bool NameReplacement(const std::string& target, Replacement& replacement) {
   const std::string temporary =
-      folder + "." + LastPartOf(path).substr(0, kMostKeptOfName) + ".roseplot-XXXXXX";
-  Replacement* slot = nullptr;
-  for (Replacement& replacement : replacements) {
-    if (!replacement.there) slot = &replacement;
-  }
-  if (slot == nullptr) return -EMFILE;
-  Replacement& replacement = *slot;
-  if (path.size() >= sizeof replacement.target_name ||
-      temporary.size() >= sizeof replacement.temporary_name) {
-    return -ENAMETOOLONG;
-  }
-  path.copy(replacement.target_name, path.size());
-  replacement.target_name[path.size()] = '\0';
-  CatchEndingSignals();
-  OnEveryEnd(RemoveTemporaries);
+      FolderOf(target) + "." + LastPartOf(target).substr(0, kMostKeptOfName) + ".roseplot-XXXXXX";
+  if (target.size() > kLongestSystemName || temporary.size() > kLongestSystemName) return false;
+  target.copy(replacement.target_name, target.size());
+  replacement.target_name[target.size()] = '\0';
+  temporary.copy(replacement.temporary_name, temporary.size());
+  replacement.temporary_name[temporary.size()] = '\0';
+  return true;
+}
+
+bool OnlyInPlace(const std::string& target) { return InProcessFiles(FolderOf(target)); }
+
+int CreateTemporary(Replacement& replacement) {
+  const int fd = ::mkostemp(replacement.temporary_name, O_CLOEXEC);
+  return fd >= 0 ? fd : -errno;
+}
+
+void RemoveTemporaryFile(const Replacement& replacement) { ::unlink(replacement.temporary_name); }
+
+// What cannot be set stays as it is, and the file is written all the same:
+// an owner that is not the program's user's to give, permissions on a file
+// system without them (FAT).
+void TakeOverPermissions(int fd, const char* target) {
   struct stat st {};
-  const bool file_there = ::stat(target, &st) == 0 && S_ISREG(st.st_mode);
-  int fd = -1;
-  int err = 0;
-  if (!InProcessFiles(folder)) {
-    EndingSignalsHeld held;
-    temporary.copy(replacement.temporary_name, temporary.size());
-    replacement.temporary_name[temporary.size()] = '\0';
-    fd = ::mkostemp(replacement.temporary_name, O_CLOEXEC);
-    if (fd >= 0) {
-      replacement.fd = fd;
-      replacement.in_place = -1;
-      replacement.there = 1;
-    } else {
-      err = errno;
-    }
-  }
-  if (fd < 0) {
-    // A file in a folder that takes no new file, or a descriptor's file, is
-    // written in place: opened now, so that a file that cannot be written
-    // stops the run before anything is drawn, and written only once its
-    // content is complete.
-    if (!file_there || (err != 0 && !NoNewFileThere(err))) return -err;
-    const int file = OpenOutput(target, false);
-    if (file < 0) return file;
-    fd = OpenUnnamed();
-    if (fd < 0) {
-      ::close(file);
-      return fd;
-    }
-    replacement.fd = fd;
-    replacement.in_place = file;
-    replacement.there = 1;
-    return fd;
-  }
-  // What cannot be set stays as it is, and the file is written all the
-  // same: an owner that is not the program's user's to give, permissions
-  // on a file system without them (FAT).
-  if (file_there) {
+  if (::stat(target, &st) == 0 && S_ISREG(st.st_mode)) {
     if (::fchown(fd, st.st_uid, st.st_gid) != 0) errno = 0;
     ::fchmod(fd, st.st_mode & 07777);
   } else {
@@ -301,27 +206,49 @@ int OpenReplacement(const char* target) {
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
   }
+}
+
+// In memory where the system has that, else a file of the temporary folder
+// whose name goes at once.
+int OpenUnnamed() {
+#ifdef __linux__
+  if (const int memory = ::memfd_create("roseplot-output", MFD_CLOEXEC); memory >= 0) return memory;
+  if (errno != ENOSYS) return -errno;
+#endif
+  const char* folder = std::getenv("TMPDIR");
+  std::string name =
+      std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/.roseplot-XXXXXX";
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return -errno;
+  ::unlink(name.c_str());
   return fd;
 }
 
-int CommitReplacement(int fd) {
-  Replacement* found = nullptr;
-  for (Replacement& replacement : replacements) {
-    if (replacement.there && replacement.fd == fd) found = &replacement;
+// The writes are a regular file's, which do not wait long.
+int CopyInto(int from, int to) {
+  EndingSignalsHeld held;
+  if (::ftruncate(to, 0) != 0) return errno;
+  char buffer[1 << 16];
+  for (off_t at = 0;;) {
+    const ssize_t got = ::pread(from, buffer, sizeof buffer, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) break;
+    for (ssize_t put = 0; put < got;) {
+      const ssize_t n = ::pwrite(to, buffer + put, static_cast<std::size_t>(got - put), at + put);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return errno;
+      put += n;
+    }
+    at += got;
   }
-  if (found == nullptr) return EBADF;
-  Replacement& replacement = *found;
-  int err = 0;
-  if (replacement.in_place >= 0) {
-    err = CopyInto(fd, replacement.in_place);
-    if (::close(replacement.in_place) != 0 && err == 0) err = errno;
-    ::close(fd);
-    replacement.there = 0;
-    return err;
-  }
-  // On the disk before it takes the file's place, and its place on the
-  // disk after: a crash soon after the run finds the old file or the new.
-  err = ::fsync(fd) == 0 ? 0 : errno;
+  return ::fsync(to) == 0 ? 0 : errno;
+}
+
+// On the disk before it takes the file's place, and its place on the disk
+// after: a crash soon after the run finds the old file or the new.
+int PutInPlace(Replacement& replacement, int fd) {
+  int err = ::fsync(fd) == 0 ? 0 : errno;
   if (err == 0) {
     EndingSignalsHeld held;
     if (::rename(replacement.temporary_name, replacement.target_name) == 0) {
@@ -338,7 +265,6 @@ int CommitReplacement(int fd) {
     if (file >= 0 && ::close(file) != 0 && err == 0) err = errno;
   }
   if (::close(fd) != 0 && err == 0) err = errno;
-  if (replacement.there) RemoveTemporary(replacement);
   if (err == 0) SyncFolderOf(replacement.target_name);
   return err;
 }

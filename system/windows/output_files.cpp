@@ -12,10 +12,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 #include "system/ending_signals.h"
-#include "system/run_end.h"
+#include "system/replacement_files.h"
 
 namespace rose {
 
@@ -98,40 +99,9 @@ Identity IdentityOf(const char* path) {
   return identity;
 }
 
-// The replacements under way, one for each output that is a file (the
-// picture, the SVG). The temporary files' names are read by the console's
-// ending handler, so they are held in place, each written before its there
-// is set.
-constexpr std::size_t kLongestName = 4096;
-// A file written in place has no temporary file by name: its content is
-// gathered in a file of the temporary folder that goes when it is closed
-// (fd), and the file itself is held open (in_place) to be written once
-// that is complete.
-struct Replacement {
-  wchar_t temporary_name[kLongestName];
-  wchar_t target_name[kLongestName];
-  int fd;
-  int in_place;  // the file's own fd, or -1: replaced by renaming
-  volatile LONG there;
-};
-constexpr int kMostReplacements = 2;
-Replacement replacements[kMostReplacements];
-
 // A name's last part keeps at most this much in the temporary file's name,
 // so that ".<part>.roseplot-XXXXXX" is a name the system takes (255).
 constexpr std::size_t kMostKeptOfName = 255 - 17;
-
-// Safe in the ending handler and to run more than once. The temporary file
-// may still be open (a run that ends while writing it): it was opened for
-// deletion, and goes when its handle does, with the process.
-void RemoveTemporary(Replacement& replacement) {
-  if (!replacement.there) return;
-  replacement.there = 0;
-  if (replacement.in_place < 0) ::DeleteFileW(replacement.temporary_name);
-}
-void RemoveTemporaries() {
-  for (Replacement& replacement : replacements) RemoveTemporary(replacement);
-}
 
 // The six characters after ".roseplot-", new for every try.
 void PutUniqueSuffix(wchar_t* at, unsigned attempt) {
@@ -161,54 +131,6 @@ int FdOf(HANDLE handle, int& err, int flags = _O_WRONLY) {
     ::CloseHandle(handle);
   }
   return fd;
-}
-
-// A file of the temporary folder for content that is not yet complete,
-// removed by the system once closed: its fd, or -error.
-int OpenUnnamed() {
-  wchar_t folder[MAX_PATH + 1];
-  wchar_t name[MAX_PATH + 1];
-  if (::GetTempPathW(MAX_PATH + 1, folder) == 0 ||
-      ::GetTempFileNameW(folder, L"rp", 0, name) == 0) {
-    return -static_cast<int>(::GetLastError());
-  }
-  const HANDLE handle =
-      ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    const int err = static_cast<int>(::GetLastError());
-    ::DeleteFileW(name);
-    return -err;
-  }
-  int err = 0;
-  const int fd = FdOf(handle, err, _O_RDWR);
-  return fd >= 0 ? fd : -err;
-}
-
-// Writes the whole of from (read from its start) into the file to, over
-// what it had, and makes it durable: 0, or the error. The console's endings
-// are held meanwhile, so that none leaves the file half-written.
-int CopyInto(int from, int to) {
-  EndingSignalsHeld held;
-  const HANDLE source = reinterpret_cast<HANDLE>(::_get_osfhandle(from));
-  const HANDLE target = reinterpret_cast<HANDLE>(::_get_osfhandle(to));
-  LARGE_INTEGER start{};
-  if (!::SetFilePointerEx(source, start, nullptr, FILE_BEGIN) ||
-      !::SetFilePointerEx(target, start, nullptr, FILE_BEGIN) || !::SetEndOfFile(target)) {
-    return static_cast<int>(::GetLastError());
-  }
-  char buffer[1 << 16];
-  for (;;) {
-    DWORD got = 0;
-    if (!::ReadFile(source, buffer, sizeof buffer, &got, nullptr)) {
-      return static_cast<int>(::GetLastError());
-    }
-    if (got == 0) break;
-    DWORD put = 0;
-    if (!::WriteFile(target, buffer, got, &put, nullptr)) return static_cast<int>(::GetLastError());
-    if (put != got) return ERROR_DISK_FULL;
-  }
-  return ::FlushFileBuffers(target) ? 0 : static_cast<int>(::GetLastError());
 }
 
 }  // namespace
@@ -275,107 +197,121 @@ int CloseOutput(int fd) {
   return 0;
 }
 
-int OpenReplacement(const char* target) {
-  const std::string path = target;
-  const std::wstring temporary =
-      Wide(FolderOf(path) + "." + LastPartOf(path).substr(0, kMostKeptOfName) + ".roseplot-XXXXXX");
-  const std::wstring target_name = Wide(path);
-  Replacement* slot = nullptr;
-  for (Replacement& replacement : replacements) {
-    if (!replacement.there) slot = &replacement;
-  }
-  if (slot == nullptr) return -ERROR_TOO_MANY_OPEN_FILES;
-  Replacement& replacement = *slot;
-  if (target_name.size() >= kLongestName || temporary.size() >= kLongestName) {
-    return -ERROR_FILENAME_EXCED_RANGE;
+const int kTooManyReplacements = ERROR_TOO_MANY_OPEN_FILES;
+const int kReplacementNameTooLong = ERROR_FILENAME_EXCED_RANGE;
+const int kBadReplacement = ERROR_INVALID_HANDLE;
+
+bool NameReplacement(const std::string& target, Replacement& replacement) {
+  const std::wstring temporary = Wide(
+      FolderOf(target) + "." + LastPartOf(target).substr(0, kMostKeptOfName) + ".roseplot-XXXXXX");
+  const std::wstring target_name = Wide(target);
+  if (target_name.size() > kLongestSystemName || temporary.size() > kLongestSystemName) {
+    return false;
   }
   target_name.copy(replacement.target_name, target_name.size());
   replacement.target_name[target_name.size()] = L'\0';
-  CatchEndingSignals();
-  OnEveryEnd(RemoveTemporaries);
+  temporary.copy(replacement.temporary_name, temporary.size());
+  replacement.temporary_name[temporary.size()] = L'\0';
+  return true;
+}
+
+bool OnlyInPlace(const std::string&) { return false; }
+
+int CreateTemporary(Replacement& replacement) {
+  wchar_t* const suffix = replacement.temporary_name + std::wcslen(replacement.temporary_name) - 6;
   HANDLE handle = INVALID_HANDLE_VALUE;
   DWORD err = 0;
-  {
-    EndingSignalsHeld held;
-    temporary.copy(replacement.temporary_name, temporary.size());
-    replacement.temporary_name[temporary.size()] = L'\0';
-    for (unsigned attempt = 0; attempt < 100; ++attempt) {
-      PutUniqueSuffix(replacement.temporary_name + temporary.size() - 6, attempt);
-      // DELETE and FILE_SHARE_DELETE: the ending handler may remove it
-      // while it is open.
-      handle = ::CreateFileW(replacement.temporary_name, GENERIC_WRITE | DELETE,
-                             FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (handle != INVALID_HANDLE_VALUE) break;
-      err = ::GetLastError();
-      if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) break;
-    }
-    if (handle != INVALID_HANDLE_VALUE) {
-      replacement.in_place = -1;
-      replacement.there = 1;
-    }
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    PutUniqueSuffix(suffix, attempt);
+    // DELETE and FILE_SHARE_DELETE: the ending handler may remove it while
+    // it is open.
+    handle = ::CreateFileW(replacement.temporary_name, GENERIC_WRITE | DELETE,
+                           FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) break;
+    err = ::GetLastError();
+    if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) break;
   }
-  if (handle == INVALID_HANDLE_VALUE) {
-    // A file in a folder that takes no new file is written in place: opened
-    // now, so that a file that cannot be written stops the run before
-    // anything is drawn, and written only once its content is complete.
-    if (OutputNameKind(target) != OutputName::kFile || !NoNewFileThere(static_cast<int>(err))) {
-      return -static_cast<int>(err);
-    }
-    const int file = OpenOutput(target, false);
-    if (file < 0) return file;
-    const int fd = OpenUnnamed();
-    if (fd < 0) {
-      CloseOutput(file);
-      return fd;
-    }
-    replacement.fd = fd;
-    replacement.in_place = file;
-    replacement.there = 1;
-    return fd;
-  }
+  if (handle == INVALID_HANDLE_VALUE) return -static_cast<int>(err);
   int fd_err = 0;
   const int fd = FdOf(handle, fd_err);
   if (fd < 0) {
-    RemoveTemporary(replacement);
+    ::DeleteFileW(replacement.temporary_name);
     return -fd_err;
   }
-  replacement.fd = fd;
   return fd;
 }
 
-int CommitReplacement(int fd) {
-  Replacement* found = nullptr;
-  for (Replacement& replacement : replacements) {
-    if (replacement.there && replacement.fd == fd) found = &replacement;
+// The temporary file may still be open (a run that ends while writing it):
+// it was opened for deletion, and goes when its handle does, with the
+// process.
+void RemoveTemporaryFile(const Replacement& replacement) {
+  ::DeleteFileW(replacement.temporary_name);
+}
+
+// A new file takes the folder's permissions: there is nothing to give it.
+void TakeOverPermissions(int, const char*) {}
+
+// A file of the temporary folder, removed by the system once closed.
+int OpenUnnamed() {
+  wchar_t folder[MAX_PATH + 1];
+  wchar_t name[MAX_PATH + 1];
+  if (::GetTempPathW(MAX_PATH + 1, folder) == 0 ||
+      ::GetTempFileNameW(folder, L"rp", 0, name) == 0) {
+    return -static_cast<int>(::GetLastError());
   }
-  if (found == nullptr) return ERROR_INVALID_HANDLE;
-  Replacement& replacement = *found;
-  if (replacement.in_place >= 0) {
-    int err = CopyInto(fd, replacement.in_place);
-    if (int closed = CloseOutput(replacement.in_place); err == 0) err = closed;
-    CloseOutput(fd);
-    replacement.there = 0;
-    return err;
+  const HANDLE handle =
+      ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const int err = static_cast<int>(::GetLastError());
+    ::DeleteFileW(name);
+    return -err;
   }
-  // On the disk before it takes the file's place; the move is written
-  // through.
+  int err = 0;
+  const int fd = FdOf(handle, err, _O_RDWR);
+  return fd >= 0 ? fd : -err;
+}
+
+int CopyInto(int from, int to) {
+  EndingSignalsHeld held;
+  const HANDLE source = reinterpret_cast<HANDLE>(::_get_osfhandle(from));
+  const HANDLE target = reinterpret_cast<HANDLE>(::_get_osfhandle(to));
+  LARGE_INTEGER start{};
+  if (!::SetFilePointerEx(source, start, nullptr, FILE_BEGIN) ||
+      !::SetFilePointerEx(target, start, nullptr, FILE_BEGIN) || !::SetEndOfFile(target)) {
+    return static_cast<int>(::GetLastError());
+  }
+  char buffer[1 << 16];
+  for (;;) {
+    DWORD got = 0;
+    if (!::ReadFile(source, buffer, sizeof buffer, &got, nullptr)) {
+      return static_cast<int>(::GetLastError());
+    }
+    if (got == 0) break;
+    DWORD put = 0;
+    if (!::WriteFile(target, buffer, got, &put, nullptr)) return static_cast<int>(::GetLastError());
+    if (put != got) return ERROR_DISK_FULL;
+  }
+  return ::FlushFileBuffers(target) ? 0 : static_cast<int>(::GetLastError());
+}
+
+// On the disk before it takes the file's place; the move is written
+// through.
+int PutInPlace(Replacement& replacement, int fd) {
   int err = 0;
   if (!::FlushFileBuffers(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)))) {
     err = static_cast<int>(::GetLastError());
   }
-  if (int closed = CloseOutput(fd); err == 0) err = closed;
-  if (err == 0) {
-    EndingSignalsHeld held;
-    if (::MoveFileExW(replacement.temporary_name, replacement.target_name,
-                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      replacement.there = 0;
-    } else {
-      err = static_cast<int>(::GetLastError());
-    }
+  if (const int closed = CloseOutput(fd); err == 0) err = closed;
+  if (err != 0) return err;
+  EndingSignalsHeld held;
+  if (!::MoveFileExW(replacement.temporary_name, replacement.target_name,
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return static_cast<int>(::GetLastError());
   }
-  if (err != 0) RemoveTemporary(replacement);
-  return err;
+  replacement.there = 0;
+  return 0;
 }
 
 }  // namespace rose
