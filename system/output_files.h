@@ -57,7 +57,7 @@ int CloseOutput(int fd);
 // program may give them); a new file gets those of any new file
 // (0666 without the bits of the umask). The new file is on the disk before
 // it takes the old one's place, and so is its name after. Two replacements
-// at a time, one for each output that is a file (the picture, the SVG).
+// at a time.
 //
 // A file that cannot be replaced so is written in place, but only once its
 // content is complete, which is gathered until then in memory: a file
