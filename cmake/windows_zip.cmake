@@ -1,7 +1,8 @@
 # The zip for Windows' users, made by the target windows_zip in the Windows
 # build: roseplot-<version>-windows-x86_64.zip with roseplot.exe (stripped),
-# README.txt and LICENSE.txt (the README and the licence, with Windows' line
-# ends), and beside it roseplot-<version>-windows-x86_64-debug.zip with
+# README.txt and LICENSE.txt (the readme for Windows' users,
+# docs/windows-readme.txt, and the licence, with Windows' line ends), and
+# beside it roseplot-<version>-windows-x86_64-debug.zip with
 # roseplot.exe.debug, the program's debug information (ten times the
 # program's size), which x86_64-w64-mingw32-addr2line finds through the
 # program's debug link when it lies beside roseplot.exe.
@@ -22,7 +23,7 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
             -DOBJCOPY=${ROSEPLOT_MINGW_OBJCOPY} -DSTRIP=${ROSEPLOT_MINGW_STRIP}
             -P ${CMAKE_CURRENT_LIST_DIR}/windows_zip.cmake
     DEPENDS roseplot ${CMAKE_CURRENT_LIST_DIR}/windows_zip.cmake
-            ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+            ${PROJECT_SOURCE_DIR}/docs/windows-readme.txt ${PROJECT_SOURCE_DIR}/LICENSE
     COMMENT "Making ${name}.zip")
   add_custom_target(windows_zip DEPENDS ${PROJECT_BINARY_DIR}/${name}.zip)
   return()
@@ -42,7 +43,7 @@ execute_process(COMMAND ${STRIP} --strip-all ${PROGRAM} -o ${stage}/program/rose
 execute_process(COMMAND ${OBJCOPY} --add-gnu-debuglink=${stage}/debug/roseplot.exe.debug
                         ${stage}/program/roseplot.exe
                 COMMAND_ERROR_IS_FATAL ANY)
-foreach(text README.md:README.txt LICENSE:LICENSE.txt)
+foreach(text docs/windows-readme.txt:README.txt LICENSE:LICENSE.txt)
   string(REPLACE ":" ";" text ${text})
   list(GET text 0 from)
   list(GET text 1 to)

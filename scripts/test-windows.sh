@@ -58,6 +58,9 @@ if [ "$listing" != "LICENSE.txt README.txt roseplot.exe " ]; then
   echo "FAIL: $zip holds $listing"
   exit 1
 fi
+# Its readme is the one for Windows' users, with Windows' line ends.
+[ "$(unzip -p "$zip" README.txt | sed -n 1p)" = $'roseplot for Windows\r' ] ||
+  { echo "FAIL: README.txt in $zip is not docs/windows-readme.txt with CR LF"; exit 1; }
 unzip -Z1 "${zip%.zip}-debug.zip" | grep -qx roseplot.exe.debug ||
   { echo "FAIL: no roseplot.exe.debug in ${zip%.zip}-debug.zip"; exit 1; }
 # Linked statically: no DLL of the compiler's (libstdc++, libgcc,
