@@ -69,14 +69,17 @@ void FinishOutputFile(const OutputFile& file) {
 }
 
 void Run(const CommandLine& line) {
-  RoseSettings settings = SettingsOf(line, BuiltInSettings());
+  RoseSettings settings = SettingsOf(line);
+  const std::optional<std::string> png = line.Name("png");
+  const std::optional<std::string> svg_name = line.Name("svg");
+  const std::optional<std::string> plot = line.Name("plot");
   // The plot, the picture or the SVG on the standard output has it to
   // itself.
-  if ((line.plot && ChannelTargetOf(*line.plot).kind == ChannelKind::kStandardOutput) ||
-      (line.png && *line.png == "-") || (line.svg && *line.svg == "-")) {
+  if ((plot && ChannelTargetOf(*plot).kind == ChannelKind::kStandardOutput) || png == "-" ||
+      svg_name == "-") {
     MessagesToStandardError();
   }
-  if (!line.png && !line.svg) {
+  if (!png && !svg_name) {
     SelectGraphicsDriver(&WindowDriver());
     RunRosePlot(settings);
     return;
@@ -84,11 +87,11 @@ void Run(const CommandLine& line) {
   // The picture without a window: drawn by the same code into the same
   // framebuffer, complete once drawn, then written.
   std::optional<OutputFile> picture;
-  if (line.png) picture = OpenOutputFile(*line.png);
+  if (png) picture = OpenOutputFile(*png);
   std::optional<OutputFile> drawing;
   std::optional<SvgPlotFile> svg;
-  if (line.svg) {
-    drawing = OpenOutputFile(*line.svg);
+  if (svg_name) {
+    drawing = OpenOutputFile(*svg_name);
     // The SVG is drawn from the plot's units as the channel is given them.
     // A run without plotter output makes them all the same, for the SVG
     // alone: its channel gets not one byte.
@@ -103,7 +106,7 @@ void Run(const CommandLine& line) {
   State.PlotFile.copy = nullptr;
   // Both are written before either takes its file's place.
   if (picture) {
-    if (int err = capture.WritePicture(picture->fd, line.scale); err != 0) {
+    if (int err = capture.WritePicture(picture->fd, line.Whole("scale")); err != 0) {
       RunError(IoErrorNumber(err));
     }
   }
@@ -118,7 +121,7 @@ void Run(const CommandLine& line) {
 int main(int argc, char** argv) {
   rose::PrepareStandardChannels();
   // A bad command line ends the program before anything is opened.
-  const rose::CommandLine line = rose::CommandLineOrExit(argc, argv, rose::BuiltInSettingTexts());
+  const rose::CommandLine line = rose::CommandLineOrExit(argc, argv);
   rose::StartSystem();
   rose::Run(line);
   return 0;

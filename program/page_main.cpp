@@ -71,7 +71,7 @@ ParsedCommandLine ReadSettings(const char* cm_per_unit, const char* xmin, const 
   std::vector<const char*> argv;
   for (const std::string& w : words) argv.push_back(w.c_str());
   ParsedCommandLine parsed = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
-  if (zero_cm && parsed.error.empty()) parsed.options.cm_per_unit = {true, zero};
+  if (zero_cm && parsed.error.empty()) parsed.options["cm-per-unit"] = {true, zero};
   return parsed;
 }
 
@@ -91,9 +91,9 @@ std::string LegendNumbers() {
 // The form's settings over the built-in ones. The channel is bound to the
 // page with plotter output on or off; off, not one byte is sent to it.
 RoseSettings PageSettingsOf(const CommandLine& line) {
-  RoseSettings settings = SettingsOf(line, BuiltInSettings());
+  RoseSettings settings = SettingsOf(line);
   settings.plot_name = kPagePlotName;
-  settings.plotter_on = line.plot.has_value();
+  settings.plotter_on = line["plot"].given;
   return settings;
 }
 

@@ -10,7 +10,6 @@
 #include "plotunit/world_window.h"
 #include "program/legend.h"
 #include "program/rose_curve.h"
-#include "program/settings.h"
 
 namespace rose {
 
@@ -27,12 +26,6 @@ void SetUpPicture() {
   // The major half-length, the minor step and the major step.
   DrawTicks(Real48Constant("0.1"), Real48Constant("1.0"), Real48Constant("5.0"));
 }
-
-RoseSettings BuiltInSettings() {
-  return {kPlotChannel, {}, kPlotterOn, kLandscape, kCmPerUnit, kXMin, kYMin};
-}
-
-SettingTexts BuiltInSettingTexts() { return {kCmPerUnitText, kXMinText, kYMinText}; }
 
 void RunRosePlot(const RoseSettings& settings) {
   PlotUnitStart();

@@ -21,17 +21,9 @@ struct RoseSettings {
   Extended ymin;
 };
 
-// The program's own settings.
+// The program's own settings: the build's, with the built-in values of the
+// table of settings (program/settings_table.h).
 RoseSettings BuiltInSettings();
-
-// The program's own decimal settings as the build wrote them ("2.0"), for
-// the help text.
-struct SettingTexts {
-  std::string_view cm_per_unit;
-  std::string_view xmin;
-  std::string_view ymin;
-};
-SettingTexts BuiltInSettingTexts();
 
 // Prepares both output devices, the world window and the static parts of
 // the picture.
