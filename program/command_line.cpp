@@ -313,8 +313,9 @@ std::string SharedOutputMessage(const CommandLine& line) {
 std::string UsageText() {
   std::string text =
       "Usage: roseplot [OPTION]...\n"
-      "Draw the rose curve R = 3.5 cos(7t) with frame, axes, ticks and legend in a\n"
-      "640 x 480 window, and with --plot also as HP-GL/2 for a plotter.\n"
+      "Draw the rose curve R = a cos(m t), by default R = 3.5 cos(7t), with frame,\n"
+      "axes, ticks and legend in a 640 x 480 window, and with --plot also as HP-GL/2\n"
+      "for a plotter.\n"
       "\n";
   // "      --name=VALUE" in a column of 23, its help beside it; the help's
   // further lines two further in.

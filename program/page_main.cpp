@@ -81,9 +81,7 @@ ParsedCommandLine ReadSettings(const char* cm_per_unit, const char* xmin, const 
 std::string LegendNumbers() {
   std::string text;
   for (const Extended value : {State.XMin, State.XMax, State.YMin, State.YMax, State.CmPerUnit}) {
-    std::string_view number = FormatLegendNumber(value);
-    number.remove_prefix(std::min(number.find_first_not_of(' '), number.size()));
-    text.append(number).push_back('\n');
+    text.append(UnpaddedLegendNumber(value).View()).push_back('\n');
   }
   return text;
 }

@@ -42,8 +42,8 @@ void RunRosePlot(const RoseSettings& settings) {
   State.XMin = settings.xmin;
   State.YMin = settings.ymin;
   SetUpPicture();
-  DrawRose();
-  DrawLegend();
+  DrawRose(settings.curve);
+  DrawLegend(settings.curve);
   FinishPicture();
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "numbers/extended.h"
+#include "program/rose_curve.h"
 
 namespace rose {
 
@@ -19,6 +20,7 @@ struct RoseSettings {
   Extended cm_per_unit;
   Extended xmin;
   Extended ymin;
+  RoseCurve curve;
 };
 
 // The program's own settings: the build's, with the built-in values of the

@@ -12,6 +12,16 @@ namespace rose {
 namespace {
 
 constexpr Setting kSettings[] = {
+    {"amplitude", SettingRule::kDecimal, "3.5", "A", "the rose's a; a negative A mirrors it",
+     [](RoseSettings& s) -> Extended& { return s.curve.a; }},
+    {"frequency", SettingRule::kDecimal, "7.0", "M", "the rose's m; 0 draws a circle",
+     [](RoseSettings& s) -> Extended& { return s.curve.m; }},
+    {"turns", SettingRule::kWholeNumber, "1", "N",
+     "t runs while t < N x 2 pi, N from 1 to 1000; m = p/q\n"
+     "in lowest terms closes after q turns",
+     nullptr, [](RoseSettings& s) -> Int16& { return s.curve.turns; }, 1, 1000},
+    {"step", SettingRule::kPositiveDecimal, "0.02", "S", "the step of t, S > 0",
+     [](RoseSettings& s) -> Extended& { return s.curve.step; }},
     {"cm-per-unit", SettingRule::kPositiveDecimal, kCmPerUnitText, "X",
      "centimetres on paper per world unit, X > 0",
      [](RoseSettings& s) -> Extended& { return s.cm_per_unit; }},
@@ -44,13 +54,12 @@ const Setting& SettingNamed(std::string_view name) {
     if (setting.name == name) return setting;
   }
   // A name of the program's own code that the table lacks.
-  std::fprintf(stderr, "roseplot: no setting --%.*s\n", static_cast<int>(name.size()),
-               name.data());
+  std::fprintf(stderr, "roseplot: no setting --%.*s\n", static_cast<int>(name.size()), name.data());
   std::abort();
 }
 
 RoseSettings BuiltInSettings() {
-  RoseSettings settings{kPlotChannel, {}, kPlotterOn, kLandscape, {}, {}, {}};
+  RoseSettings settings{kPlotChannel, {}, kPlotterOn, kLandscape, {}, {}, {}, {}};
   for (const Setting& setting : kSettings) {
     // The texts are the build's decimals and the table's own, all good.
     if (setting.decimal != nullptr) {

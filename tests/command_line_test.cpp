@@ -232,6 +232,22 @@ TEST(CommandLineTest, GoodArgumentsInBothFormsGiveTheirValues) {
          EXPECT_EQ(o.Whole("scale"), 2);
        }},
       {{"--portrait", "--"}, [](const CommandLine& o) { EXPECT_TRUE(o["portrait"].given); }},
+      {{"--amplitude=-2.25", "--frequency", "0", "--turns", "1000", "--step=1e-9"},
+       [](const CommandLine& o) {
+         const RoseCurve curve = SettingsOf(o).curve;
+         EXPECT_EQ(curve.a, -2.25_ext);
+         EXPECT_EQ(curve.m, 0.0_ext);
+         EXPECT_EQ(curve.turns, 1000);
+         EXPECT_EQ(curve.step, 1e-9_ext);
+       }},
+      {{"--amp=0", "--fr=2.5", "--tu=02"},
+       [](const CommandLine& o) {
+         const RoseCurve curve = SettingsOf(o).curve;
+         EXPECT_EQ(curve.a, 0.0_ext);
+         EXPECT_EQ(curve.m, 2.5_ext);
+         EXPECT_EQ(curve.turns, 2);
+         EXPECT_EQ(curve.step, 0.02_ext);  // built in
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Joined(c.arguments));
@@ -296,6 +312,18 @@ TEST(CommandLineTest, BadArgumentsNameTheArgumentAndExitWithTwo) {
       // The first bad argument is the one named, and a newline stays out
       // of the one line.
       {{"--scale=9", "--bogus"}, "--scale: '9' is not a whole number from 1 to 8"},
+      // The rose's own settings keep their rules as the others do.
+      {{"--amplitude", "a"}, "--amplitude: 'a' is not a decimal number"},
+      {{"--amplitude=1e5000"}, "--amplitude: '1e5000' is beyond the range of an extended real"},
+      {{"--frequency", "7,0"}, "--frequency: '7,0' is not a decimal number"},
+      {{"--frequency"}, "option '--frequency' requires an argument"},
+      {{"--turns", "0"}, "--turns: '0' is not a whole number from 1 to 1000"},
+      {{"--turns=1001"}, "--turns: '1001' is not a whole number from 1 to 1000"},
+      {{"--turns", "2.0"}, "--turns: '2.0' is not a whole number from 1 to 1000"},
+      {{"--step", "0"}, "--step: '0' is not greater than zero"},
+      {{"--step=-0.02"}, "--step: '-0.02' is not greater than zero"},
+      {{"--step", "1e-99999"}, "--step: '1e-99999' is beyond the range of an extended real"},
+      {{"--s", "1"}, "option '--s' is ambiguous; possibilities: '--step' '--scale' '--svg'"},
       {{"stray", "--bogus"}, "extra operand 'stray'"},
       {{"a\nb"}, "extra operand 'a\\x0Ab'"},
   };
@@ -325,8 +353,9 @@ TEST(CommandLineTest, HelpAndVersionWriteToStandardOutputAndExitWithZero) {
   EXPECT_EQ(help.out, UsageText());
   // One line for each option, GNU style, and every line fits a terminal.
   for (const char* option :
-       {"--cm-per-unit=X ", "--xmin=X ", "--ymin=Y ", "--plot=NAME ", "--portrait ", "--png=FILE ",
-        "--scale=N ", "--svg=FILE ", "--help ", "--version "}) {
+       {"--amplitude=A ", "--frequency=M ", "--turns=N ", "--step=S ", "--cm-per-unit=X ",
+        "--xmin=X ", "--ymin=Y ", "--plot=NAME ", "--portrait ", "--png=FILE ", "--scale=N ",
+        "--svg=FILE ", "--help ", "--version "}) {
     EXPECT_NE(help.out.find(std::string("\n      ") + option), std::string::npos) << option;
   }
   std::istringstream lines(help.out);
