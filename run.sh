@@ -37,7 +37,9 @@ fi
 
 # The picture's file: the last --png of the arguments, read as the program
 # reads them (a value after "=" or as the next argument, an option named
-# by any beginning of its name), or else the checkout's.
+# by any beginning of its name), or else the checkout's. The options are
+# the program's, as its help lists them: "--name=" takes a value.
+program_options=$("$program" --help | grep -oE '^ +--[a-z-]+=?' | tr -d ' ')
 picture=""
 value_of=""
 for argument in "$@"; do
@@ -48,10 +50,13 @@ for argument in "$@"; do
   fi
   [ "$argument" = -- ] && break
   name=${argument%%=*}
-  for option in --cm-per-unit --xmin --ymin --plot --png --scale; do
+  for option in $program_options; do
+    takes_value=false
+    [ "${option%=}" != "$option" ] && takes_value=true
+    option=${option%=}
     if [ "${#name}" -gt 2 ] && [ "${option#"$name"}" != "$option" ]; then
       if [ "$name" = "$argument" ]; then
-        value_of=$option
+        "$takes_value" && value_of=$option
       elif [ "$option" = --png ]; then
         picture=${argument#*=}
       fi
