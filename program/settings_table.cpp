@@ -13,21 +13,21 @@ namespace {
 
 constexpr Setting kSettings[] = {
     {"amplitude", SettingRule::kDecimal, "3.5", "A", "the rose's a; a negative A mirrors it",
-     [](RoseSettings& s) -> Extended& { return s.curve.a; }},
+     "Amplitude a", [](RoseSettings& s) -> Extended& { return s.curve.a; }},
     {"frequency", SettingRule::kDecimal, "7.0", "M", "the rose's m; 0 draws a circle",
-     [](RoseSettings& s) -> Extended& { return s.curve.m; }},
+     "Frequency m", [](RoseSettings& s) -> Extended& { return s.curve.m; }},
     {"turns", SettingRule::kWholeNumber, "1", "N",
      "t runs while t < N x 2 pi, N from 1 to 1000; m = p/q\n"
      "in lowest terms closes after q turns",
-     nullptr, [](RoseSettings& s) -> Int16& { return s.curve.turns; }, 1, 1000},
-    {"step", SettingRule::kPositiveDecimal, "0.02", "S", "the step of t, S > 0",
+     "Turns", nullptr, [](RoseSettings& s) -> Int16& { return s.curve.turns; }, 1, 1000},
+    {"step", SettingRule::kPositiveDecimal, "0.02", "S", "the step of t, S > 0", "Step of t",
      [](RoseSettings& s) -> Extended& { return s.curve.step; }},
     {"cm-per-unit", SettingRule::kPositiveDecimal, kCmPerUnitText, "X",
-     "centimetres on paper per world unit, X > 0",
+     "centimetres on paper per world unit, X > 0", "Centimetres per unit",
      [](RoseSettings& s) -> Extended& { return s.cm_per_unit; }},
-    {"xmin", SettingRule::kDecimal, kXMinText, "X", "left edge of the world window",
+    {"xmin", SettingRule::kDecimal, kXMinText, "X", "left edge of the world window", "XMin",
      [](RoseSettings& s) -> Extended& { return s.xmin; }},
-    {"ymin", SettingRule::kDecimal, kYMinText, "Y", "bottom edge of the world window",
+    {"ymin", SettingRule::kDecimal, kYMinText, "Y", "bottom edge of the world window", "YMin",
      [](RoseSettings& s) -> Extended& { return s.ymin; }},
     {"plot", SettingRule::kName, "", "NAME",
      "plotter output on, to NAME: a file, LPT1 to LPT3, PRN,\n"
@@ -36,7 +36,7 @@ constexpr Setting kSettings[] = {
     {"png", SettingRule::kName, "", "FILE",
      "draw without a window and write the picture to FILE,\n"
      "or with - to the standard output"},
-    {"scale", SettingRule::kWholeNumber, "1", "N", "enlarge the PNG N times, N from 1 to 8",
+    {"scale", SettingRule::kWholeNumber, "1", "N", "enlarge the PNG N times, N from 1 to 8", "",
      nullptr, nullptr, 1, 8},
     {"svg", SettingRule::kName, "", "FILE",
      "draw without a window and write the plot as SVG to\n"

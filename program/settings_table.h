@@ -33,6 +33,9 @@ struct Setting {
   // The help's words for the option; each "\n" begins a line of its own.
   // " (default <built_in>)" follows them where there is a built-in value.
   std::string_view help;
+  // The label of the setting's field on the page; empty for a setting
+  // the page has no field for.
+  std::string_view label = {};
   // Where the value goes in a run's settings; nullptr for a setting of the
   // command line alone.
   Extended& (*decimal)(RoseSettings&) = nullptr;
