@@ -127,6 +127,10 @@ class GraphicsDriver : public WindowEvents {
   // failed; the graphics error writes it to the standard error after its own
   // message.
   virtual std::string_view Unavailable() const { return {}; }
+  // Shows how far a long drawing has come ("the curve, 42 %"), where the
+  // device has a place for it: a window in its title while it draws. An
+  // empty text takes it away. Most devices have none and do nothing.
+  virtual void ShowProgress(std::string_view /*text*/) {}
 };
 
 // Selects the driver of the next DetectGraph. nullptr selects none:

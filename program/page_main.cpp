@@ -30,6 +30,7 @@
 #include "plotunit/drawing_state.h"
 #include "program/command_line.h"
 #include "program/legend_format.h"
+#include "program/progress.h"
 #include "program/rose_program.h"
 #include "system/run_end.h"
 #include "system/start.h"
@@ -38,6 +39,11 @@
 // Hands one unit of the plot stream to the page (Module.onPlotUnit).
 EM_JS(void, rose_page_plot_unit, (const void* data, std::size_t size), {
   if (Module["onPlotUnit"]) Module["onPlotUnit"](HEAPU8.slice(data, data + size));
+});
+
+// Tells the page how far a long drawing has come (Module.onProgress).
+EM_JS(void, rose_page_progress, (const char* data, std::size_t size), {
+  if (Module["onProgress"]) Module["onProgress"](UTF8ToString(data, size));
 });
 
 // Hands a piece of the plot's SVG to the page (Module.onSvg).
@@ -147,6 +153,7 @@ EMSCRIPTEN_KEEPALIVE int rose_page_draw(const char* arguments) {
   StartSystem();
   MessagesToStandardError();
   sys::SetWrite(PageWrite);
+  SetProgressSink([](std::string_view text) { rose_page_progress(text.data(), text.size()); });
   SelectGraphicsDriver(&page_driver);
   RoseSettings settings = PageSettingsOf(parsed.options);
   // The SVG is drawn from the plot's units as the channel is given them;

@@ -7,6 +7,7 @@
 #include "numbers/sin_cos.h"
 #include "plotunit/drawing_state.h"
 #include "plotunit/pen.h"
+#include "program/progress.h"
 
 namespace rose {
 
@@ -16,7 +17,7 @@ constexpr Extended kTwoPi = 6.28318530717958647692528676655900577_ext;
 
 // How many segments are drawn between two looks at the window's events, so
 // that closing it interrupts a long curve even where every segment lies
-// outside the window.
+// outside the window, and between two reports of the curve's progress.
 constexpr std::uint32_t kSegmentsBetweenEvents = 4096;
 
 // A whole number above zero as the extended real, exactly.
@@ -51,7 +52,10 @@ void DrawRose(const RoseCurve& curve) {
     RosePoint(curve, t, p.x, p.y);
     WorldLineTo(State.CurrentPoint, p, State.PenNumber);
     t = t + curve.step;
-    if (++segments % kSegmentsBetweenEvents == 0) CurrentGraphicsDriver().PumpEvents();
+    if (++segments % kSegmentsBetweenEvents == 0) {
+      CurrentGraphicsDriver().PumpEvents();
+      ReportProgress("the curve", Trunc(t * 100.0_ext / end));
+    }
   }
 }
 

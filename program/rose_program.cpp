@@ -9,6 +9,7 @@
 #include "plotunit/graphics_start.h"
 #include "plotunit/world_window.h"
 #include "program/legend.h"
+#include "program/progress.h"
 #include "program/rose_curve.h"
 
 namespace rose {
@@ -41,9 +42,11 @@ void RunRosePlot(const RoseSettings& settings) {
   State.CmPerUnit = settings.cm_per_unit;
   State.XMin = settings.xmin;
   State.YMin = settings.ymin;
+  BeginProgress();
   SetUpPicture();
   DrawRose(settings.curve);
   DrawLegend(settings.curve);
+  EndProgress();
   FinishPicture();
 }
 

@@ -334,7 +334,12 @@
         if (data.id === 0 || (current !== null && data.id === current.id)) fail(data.message);
         return;
       }
-      if (current !== null && data.id === current.id) finished(data);
+      if (current === null || data.id !== current.id) return;
+      if (data.type === 'progress') {
+        if (drawing) showStatus(data.text === '' ? 'Drawing…' : `Drawing… ${data.text}`);
+        return;
+      }
+      finished(data);
     };
     worker.onerror = (event) => {
       event.preventDefault();

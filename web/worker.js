@@ -13,6 +13,7 @@
 //                    wanted
 //   to the page    {type: 'picture', id, width, height, picture, palette,
 //                   legend, plot, svg, runMs}
+//                  {type: 'progress', id, text}       how far a long drawing is
 //                  {type: 'refused', id, message}     a setting is bad
 //                  {type: 'error', id, status, message}  a run-time error
 //                  {type: 'failed', id, message}      the program could not run
@@ -37,6 +38,7 @@
       printErr: (line) => lines.push(line),
       onPlotUnit: (unit) => units.push(unit),
       onSvg: (piece) => svg.push(piece),
+      onProgress: (text) => self.postMessage({type: 'progress', id, text}),
     });
     const started = performance.now();
     let status;

@@ -17,11 +17,22 @@ void PacedWindowDriver::PumpEvents() {
   if (dirty_ && PresentDue()) Present();
 }
 
+void PacedWindowDriver::ShowProgress(std::string_view text) {
+  if (!HasWindow()) return;
+  FpuTrapsMasked masked;
+  if (text.empty()) {
+    SetTitle(kDrawingTitle);
+    return;
+  }
+  progress_title_ = std::string(kDrawingTitle) + " - drawing " + std::string(text);
+  SetTitle(progress_title_.c_str());
+}
+
 void PacedWindowDriver::PresentDrawn() {
   dirty_ = true;
   if (!PresentDue()) return;
   FpuTrapsMasked masked;
-  if (title_ != kDrawingTitle) SetTitle(kDrawingTitle);
+  if (title_ == kWaitingTitle) SetTitle(kDrawingTitle);
   // Presenting first: with SDL on X11 its round trip reads the events that
   // have come, which are then taken without another look at the connection;
   // a close interrupts the drawing.

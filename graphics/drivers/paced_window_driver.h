@@ -6,6 +6,8 @@
 #pragma once
 
 #include <chrono>
+#include <string>
+#include <string_view>
 
 #include "graphics/drivers/framebuffer_driver.h"
 #include "graphics/drivers/window_driver.h"
@@ -15,6 +17,7 @@ namespace rose {
 class PacedWindowDriver : public FramebufferDriver {
  public:
   void PumpEvents() override;
+  void ShowProgress(std::string_view text) override;
 
  protected:
   using Clock = std::chrono::steady_clock;
@@ -44,6 +47,7 @@ class PacedWindowDriver : public FramebufferDriver {
   bool shown_ = false;  // false once the user has closed the window
   bool dirty_ = false;  // something changed since the last present
   const char* title_ = kDrawingTitle;
+  std::string progress_title_;  // the drawing title with the drawing's progress
   Clock::time_point last_present_;
 };
 

@@ -438,6 +438,23 @@ try {
     });
   }
 
+  await check('a long curve shows beside "Drawing…" how much of it is done; Stop ends it',
+              async () => {
+    await page.evaluate(() => {
+      const f = document.getElementById('settings').elements;
+      f.turns.value = '1000';
+      f.step.value = '1e-9';
+    });
+    await page.click('#draw');
+    await page.waitForFunction(
+        () => /^Drawing… the curve, \d+ %$/.test(document.getElementById('status').textContent),
+        {timeout: 10000});
+    await page.click('#stop');
+    assert.equal(await settled(), 'interrupted');
+    assert.equal((await seen()).status, '');
+    assert.equal(await drawWith(), 'drawn');
+  });
+
   await check('the picture follows a typed setting without a click, an invalid one dims it',
               async () => {
     const png = join(scratch, 'typed.png');
