@@ -1,5 +1,8 @@
 #include "program/rose_program.h"
 
+#include <string>
+
+#include "graphics/graph.h"
 #include "plotter/hpgl.h"
 #include "plotter/plot_channel.h"
 #include "plotunit/axes.h"
@@ -9,6 +12,7 @@
 #include "plotunit/graphics_start.h"
 #include "plotunit/world_window.h"
 #include "program/legend.h"
+#include "program/legend_format.h"
 #include "program/progress.h"
 #include "program/rose_curve.h"
 
@@ -28,6 +32,20 @@ void SetUpPicture() {
   DrawTicks(Real48Constant("0.1"), Real48Constant("1.0"), Real48Constant("5.0"));
 }
 
+namespace {
+
+// The curve's name in the window's title, with a and m as the legend shows
+// them: none for the program's own curve.
+void NameTheCurve(const RoseCurve& curve) {
+  const RoseCurve own = BuiltInSettings().curve;
+  if (curve.a == own.a && curve.m == own.m) return;
+  const std::string caption = "R = " + std::string(UnpaddedLegendNumber(curve.a).View()) + " cos(" +
+                              std::string(UnpaddedLegendNumber(curve.m).View()) + " t)";
+  CurrentGraphicsDriver().SetCaption(caption);
+}
+
+}  // namespace
+
 void RunRosePlot(const RoseSettings& settings) {
   PlotUnitStart();
   // The settings, in this order.
@@ -44,6 +62,7 @@ void RunRosePlot(const RoseSettings& settings) {
   State.YMin = settings.ymin;
   BeginProgress();
   SetUpPicture();
+  NameTheCurve(settings.curve);
   DrawRose(settings.curve);
   DrawLegend(settings.curve);
   EndProgress();

@@ -104,6 +104,28 @@ TEST_F(WindowTest, TheWindowShowsThePictureAndAKeyEndsTheRun) {
   EXPECT_EQ(program.Output(), "");
 }
 
+// Another rose: the window's title names it, with a and m as the legend
+// shows them, and the window shows what --png draws of it.
+TEST_F(WindowTest, TheTitleNamesAnotherRose) {
+  const std::string path = testing::TempDir() + "rose-" + std::to_string(::getpid()) + ".png";
+  const std::vector<std::string> rose = {"--amplitude", "-2.25", "--frequency", "2.5"};
+  std::vector<std::string> argv = {ROSEPLOT_BINARY, "--png", path};
+  argv.insert(argv.end(), rose.begin(), rose.end());
+  ASSERT_EQ(RunProgram(argv).exit_code, 0);
+  const RgbImage picture = ReadPng(path);
+  ::unlink(path.c_str());
+  argv = {ROSEPLOT_BINARY};
+  argv.insert(argv.end(), rose.begin(), rose.end());
+  BackgroundProgram program(argv, {DisplaySetting(), kLeakSuppressions}, Input::kEndOfFile);
+  const char* title = "roseplot: R = -2.3 cos(2.5 t) - press a key";
+  unsigned long window = display.Screen().WaitForWindow(title, kPatience);
+  ASSERT_NE(window, 0u) << "no window titled \"" << title << "\"";
+  EXPECT_EQ(Difference(display.Screen().Capture(window), picture), "");
+  PressKey(window, "space");
+  ASSERT_TRUE(program.WaitForExit(kPatience));
+  EXPECT_EQ(program.ExitCode(), 0);
+}
+
 TEST_F(WindowTest, AnEnlargedWindowShowsThePictureScaledByAWholeFactor) {
   RgbImage picture = CapturedPicture();
   ASSERT_EQ(picture.width, 640);
