@@ -41,8 +41,10 @@ fi
 
 # The picture's file: the last --png of the arguments, read as the program
 # reads them (a value after "=" or as the next argument, an option named
-# by any beginning of its name), or else the checkout's. A run for the SVG
-# alone needs no picture: it is left as it is.
+# by any beginning of its name), or else the checkout's. The options are
+# the program's, as its help lists them: "--name=" takes a value. A run for
+# the SVG alone needs no picture: it is left as it is.
+program_options=$("$program" --help | grep -oE '^ +--[a-z-]+=?' | tr -d ' ')
 picture=""
 svg=""
 value_of=""
@@ -55,10 +57,13 @@ for argument in "$@"; do
   fi
   [ "$argument" = -- ] && break
   name=${argument%%=*}
-  for option in --cm-per-unit --xmin --ymin --plot --png --scale --svg; do
+  for option in $program_options; do
+    takes_value=false
+    [ "${option%=}" != "$option" ] && takes_value=true
+    option=${option%=}
     if [ "${#name}" -gt 2 ] && [ "${option#"$name"}" != "$option" ]; then
       if [ "$name" = "$argument" ]; then
-        value_of=$option
+        "$takes_value" && value_of=$option
       elif [ "$option" = --png ]; then
         picture=${argument#*=}
       elif [ "$option" = --svg ]; then

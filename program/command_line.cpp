@@ -3,12 +3,15 @@
 #include <getopt.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 #include <vector>
 
 #include "plotter/hpgl.h"
+#include "program/settings_table.h"
 #include "system/output_files.h"
 #include "system/run_error.h"
 
@@ -19,38 +22,32 @@
 namespace rose {
 namespace {
 
-// Codes of the long options, beyond every character getopt may return.
-enum OptionCode : int {
-  kHelpOption = 256,
-  kVersionOption,
-  kCmPerUnitOption,
-  kXMinOption,
-  kYMinOption,
-  kPlotOption,
-  kPortraitOption,
-  kPngOption,
-  kScaleOption,
-  kSvgOption,
-};
+// The code getopt gives for a setting of the table: its row, beyond every
+// character getopt may return.
+constexpr int kFirstOptionCode = 256;
 
-constexpr option kOptions[] = {
-    {"help", no_argument, nullptr, kHelpOption},
-    {"version", no_argument, nullptr, kVersionOption},
-    {"cm-per-unit", required_argument, nullptr, kCmPerUnitOption},
-    {"xmin", required_argument, nullptr, kXMinOption},
-    {"ymin", required_argument, nullptr, kYMinOption},
-    {"plot", required_argument, nullptr, kPlotOption},
-    {"portrait", no_argument, nullptr, kPortraitOption},
-    {"png", required_argument, nullptr, kPngOption},
-    {"scale", required_argument, nullptr, kScaleOption},
-    {"svg", required_argument, nullptr, kSvgOption},
-    {nullptr, 0, nullptr, 0},
-};
+// getopt's options, one for each setting of the table.
+std::vector<option> Options() {
+  std::vector<option> options;
+  for (const Setting& setting : SettingTable()) {
+    const int code = kFirstOptionCode + static_cast<int>(options.size());
+    const int argument = setting.rule == SettingRule::kFlag ? no_argument : required_argument;
+    options.push_back({setting.name.data(), argument, nullptr, code});
+  }
+  options.push_back({nullptr, 0, nullptr, 0});
+  return options;
+}
+
+std::size_t RowOf(std::string_view name) {
+  return static_cast<std::size_t>(&SettingNamed(name) - SettingTable().data());
+}
 
 // "--name" of an option code.
 std::string OptionName(int code) {
-  for (const option& o : kOptions) {
-    if (o.name != nullptr && o.val == code) return std::string("--") + o.name;
+  const std::span<const Setting> table = SettingTable();
+  const auto row = static_cast<std::size_t>(code - kFirstOptionCode);
+  if (code >= kFirstOptionCode && row < table.size()) {
+    return "--" + std::string(table[row].name);
   }
   return "--?";
 }
@@ -79,9 +76,9 @@ std::string UnmatchedLongOption(std::string_view argument) {
   name = name.substr(0, name.find('='));
   std::string possibilities;
   int matches = 0;
-  for (const option& o : kOptions) {
-    if (o.name != nullptr && std::string_view(o.name).starts_with(name)) {
-      possibilities += " '--" + std::string(o.name) + "'";
+  for (const Setting& setting : SettingTable()) {
+    if (setting.name.starts_with(name)) {
+      possibilities += " '--" + std::string(setting.name) + "'";
       ++matches;
     }
   }
@@ -92,32 +89,57 @@ std::string UnmatchedLongOption(std::string_view argument) {
   return "unrecognized option " + Quoted(argument);
 }
 
-// A whole number from 1 to 8, digits only.
-bool ParseScale(std::string_view text, int& scale) {
+// A whole number from low to high, digits only.
+bool ParseWholeNumber(std::string_view text, int low, int high, int& whole) {
   if (text.empty()) return false;
   int value = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return false;
     value = value * 10 + (c - '0');
-    if (value > 8) return false;
+    if (value > high) return false;
   }
-  if (value < 1) return false;
-  scale = value;
+  if (value < low) return false;
+  whole = value;
   return true;
 }
 
-// The message for a decimal option's value, empty when it is good.
-std::string ReadDecimalOption(int code, std::string_view text, DecimalOption& setting) {
-  Extended value;
-  if (!ParseDecimalSetting(text, value)) {
-    const char* what = ParseDecimal(text).ok ? " is beyond the range of an extended real"
-                                             : " is not a decimal number";
-    return OptionName(code) + ": " + Quoted(text) + what;
+// Reads the value of the setting, given as text, into value: the message
+// that names the option and its rule when the text breaks the rule, empty
+// when it keeps it.
+std::string ReadSetting(const Setting& setting, std::string_view text, SettingValue& value) {
+  const std::string option = "--" + std::string(setting.name);
+  switch (setting.rule) {
+    case SettingRule::kFlag:
+      break;
+    case SettingRule::kName:
+      if (text.empty()) {
+        return option +
+               (setting.value_name == "FILE" ? ": the file name is empty" : ": the name is empty");
+      }
+      value.text = std::string(text);
+      break;
+    case SettingRule::kDecimal:
+    case SettingRule::kPositiveDecimal: {
+      Extended decimal;
+      if (!ParseDecimalSetting(text, decimal)) {
+        const char* what = ParseDecimal(text).ok ? " is beyond the range of an extended real"
+                                                 : " is not a decimal number";
+        return option + ": " + Quoted(text) + what;
+      }
+      if (setting.rule == SettingRule::kPositiveDecimal && !(decimal > 0.0_ext)) {
+        return option + ": " + Quoted(text) + " is not greater than zero";
+      }
+      value.decimal = decimal;
+      break;
+    }
+    case SettingRule::kWholeNumber:
+      if (!ParseWholeNumber(text, setting.low, setting.high, value.whole)) {
+        return option + ": " + Quoted(text) + " is not a whole number from " +
+               std::to_string(setting.low) + " to " + std::to_string(setting.high);
+      }
+      break;
   }
-  if (code == kCmPerUnitOption && !(value > 0.0_ext)) {
-    return OptionName(code) + ": " + Quoted(text) + " is not greater than zero";
-  }
-  setting = {true, value};
+  value.given = true;
   return {};
 }
 
@@ -130,16 +152,43 @@ bool ParseDecimalSetting(std::string_view text, Extended& value) {
   return true;
 }
 
-RoseSettings SettingsOf(const CommandLine& line, RoseSettings built_in) {
-  RoseSettings settings = built_in;
-  if (line.cm_per_unit.given) settings.cm_per_unit = line.cm_per_unit.value;
-  if (line.xmin.given) settings.xmin = line.xmin.value;
-  if (line.ymin.given) settings.ymin = line.ymin.value;
-  if (line.plot) {
-    settings.plot_name = *line.plot;
+CommandLine::CommandLine() : values(SettingTable().size()) {}
+
+const SettingValue& CommandLine::operator[](std::string_view name) const {
+  return values[RowOf(name)];
+}
+
+SettingValue& CommandLine::operator[](std::string_view name) { return values[RowOf(name)]; }
+
+std::optional<std::string> CommandLine::Name(std::string_view name) const {
+  const SettingValue& value = (*this)[name];
+  if (!value.given) return std::nullopt;
+  return value.text;
+}
+
+int CommandLine::Whole(std::string_view name) const {
+  const SettingValue& value = (*this)[name];
+  if (value.given) return value.whole;
+  int whole = 0;
+  const std::string_view text = SettingNamed(name).built_in;
+  ParseWholeNumber(text, 0, INT_MAX / 10, whole);
+  return whole;
+}
+
+RoseSettings SettingsOf(const CommandLine& line) {
+  RoseSettings settings = BuiltInSettings();
+  const std::span<const Setting> table = SettingTable();
+  for (std::size_t row = 0; row < table.size(); ++row) {
+    const SettingValue& value = line.values[row];
+    if (!value.given) continue;
+    if (table[row].decimal != nullptr) table[row].decimal(settings) = value.decimal;
+    if (table[row].whole != nullptr) table[row].whole(settings) = static_cast<Int16>(value.whole);
+  }
+  if (const SettingValue& plot = line["plot"]; plot.given) {
+    settings.plot_name = plot.text;
     settings.plotter_on = true;
   }
-  if (line.portrait) settings.orientation = kPortrait;
+  if (line["portrait"].given) settings.orientation = kPortrait;
   return settings;
 }
 
@@ -157,61 +206,44 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   // starts afresh with optind 0.
   opterr = 0;
   optind = 0;
+  const std::vector<option> long_options = Options();
   auto fail = [&](std::string message) {
     parsed.error = std::move(message);
     return parsed;
   };
   for (;;) {
-    const int code = ::getopt_long(argc, arguments.data(), "-:", kOptions, nullptr);
+    const int code = ::getopt_long(argc, arguments.data(), "-:", long_options.data(), nullptr);
     if (code == -1) break;
     const std::string_view value = optarg != nullptr ? optarg : "";
-    switch (code) {
-      case kHelpOption:
-        options.help = true;
+    const std::span<const Setting> table = SettingTable();
+    const auto row = static_cast<std::size_t>(code - kFirstOptionCode);
+    if (code >= kFirstOptionCode && row < table.size()) {
+      const Setting& setting = table[row];
+      if (setting.name == "help" || setting.name == "version") {
+        (setting.name == "help" ? options.help : options.version) = true;
         return parsed;
-      case kVersionOption:
-        options.version = true;
-        return parsed;
-      case kCmPerUnitOption:
-      case kXMinOption:
-      case kYMinOption: {
-        DecimalOption& setting = code == kCmPerUnitOption ? options.cm_per_unit
-                                 : code == kXMinOption    ? options.xmin
-                                                          : options.ymin;
-        std::string message = ReadDecimalOption(code, value, setting);
-        if (!message.empty()) return fail(std::move(message));
-        break;
       }
-      case kPlotOption:
-        if (value.empty()) return fail("--plot: the name is empty");
+      SettingValue& given = options.values[row];
+      if (std::string message = ReadSetting(setting, value, given); !message.empty()) {
+        return fail(std::move(message));
+      }
+      if (setting.name == "plot") {
         if (value.size() > kMaxPlotNameLength) {
+          given = {};
           return fail("--plot: " + Quoted(value) + " is longer than " +
                       std::to_string(kMaxPlotNameLength) + " characters");
         }
-        options.plot = value == "-" ? std::string("CON") : std::string(value);
-        break;
-      case kPortraitOption:
-        options.portrait = true;
-        break;
-      case kPngOption:
-        if (value.empty()) return fail("--png: the file name is empty");
-        options.png = std::string(value);
-        break;
-      case kScaleOption:
-        if (!ParseScale(value, options.scale)) {
-          return fail("--scale: " + Quoted(value) + " is not a whole number from 1 to 8");
-        }
-        break;
-      case kSvgOption:
-        if (value.empty()) return fail("--svg: the file name is empty");
-        options.svg = std::string(value);
-        break;
+        if (value == "-") given.text = "CON";
+      }
+      continue;
+    }
+    switch (code) {
       case 1:
         return fail("extra operand " + Quoted(value));
       case ':':
         return fail("option '" + OptionName(optopt) + "' requires an argument");
       default:  // '?'
-        if (optopt >= kHelpOption) {
+        if (optopt >= kFirstOptionCode) {
           return fail("option '" + OptionName(optopt) + "' doesn't allow an argument");
         }
         if (optopt != 0) {
@@ -227,31 +259,33 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
 std::string SharedOutputMessage(const CommandLine& line) {
   // Each output as the file it writes: nullptr is the standard output.
   struct Output {
-    const char* option;
+    const char* option;  // without "--"
     const std::string& name;
     const char* file;
   };
   std::vector<Output> outputs;
-  for (const auto& [option, name] :
-       {std::pair{"--png", &line.png}, std::pair{"--svg", &line.svg}}) {
-    if (*name) outputs.push_back({option, **name, **name == "-" ? nullptr : (*name)->c_str()});
+  for (const char* option : {"png", "svg"}) {
+    const SettingValue& file = line[option];
+    if (file.given) {
+      outputs.push_back({option, file.text, file.text == "-" ? nullptr : file.text.c_str()});
+    }
   }
-  if (line.plot) {
-    const ChannelTarget plot = ChannelTargetOf(*line.plot);
+  if (const SettingValue& name = line["plot"]; name.given) {
+    const ChannelTarget plot = ChannelTargetOf(name.text);
     switch (plot.kind) {
       case ChannelKind::kStandardOutput:
-        outputs.push_back({"--plot", *line.plot, nullptr});
+        outputs.push_back({"plot", name.text, nullptr});
         break;
       case ChannelKind::kFile:
-        outputs.push_back({"--plot", *line.plot, line.plot->c_str()});
+        outputs.push_back({"plot", name.text, name.text.c_str()});
         break;
       case ChannelKind::kDevice:
-        outputs.push_back({"--plot", *line.plot, plot.devices[0]});
+        outputs.push_back({"plot", name.text, plot.devices[0]});
         break;
       case ChannelKind::kPort:
         // A port with no device is no file.
         if (const char* device = PortDevice(plot)) {
-          outputs.push_back({"--plot", *line.plot, device});
+          outputs.push_back({"plot", name.text, device});
         }
         break;
     }
@@ -264,42 +298,40 @@ std::string SharedOutputMessage(const CommandLine& line) {
       const Output& a = outputs[i];
       const Output& b = outputs[j];
       if (a.file == nullptr && b.file == nullptr) {
-        return std::string(a.option) + " and " + b.option + " both write to the standard output";
+        return std::string("--") + a.option + " and --" + b.option +
+               " both write to the standard output";
       }
       if (NameSameFile(a.file, b.file)) {
-        return std::string(a.option) + " " + shown(a) + " and " + b.option + " " + shown(b) +
-               " are the same file";
+        return std::string("--") + a.option + " " + shown(a) + " and --" + b.option + " " +
+               shown(b) + " are the same file";
       }
     }
   }
   return {};
 }
 
-std::string UsageText(const SettingTexts& built_in) {
-  return std::string(
-             "Usage: roseplot [OPTION]...\n"
-             "Draw the rose curve R = 3.5 cos(7t) with frame, axes, ticks and legend in a\n"
-             "640 x 480 window, and with --plot also as HP-GL/2 for a plotter.\n"
-             "\n"
-             "      --cm-per-unit=X  centimetres on paper per world unit, X > 0 (default ") +
-         std::string(built_in.cm_per_unit) +
-         ")\n"
-         "      --xmin=X         left edge of the world window (default " +
-         std::string(built_in.xmin) +
-         ")\n"
-         "      --ymin=Y         bottom edge of the world window (default " +
-         std::string(built_in.ymin) +
-         ")\n"
-         "      --plot=NAME      plotter output on, to NAME: a file, LPT1 to LPT3, PRN,\n"
-         "                         COM1 to COM4, AUX, NUL, CON, or - (standard output)\n"
-         "      --portrait       plot in portrait orientation\n"
-         "      --png=FILE       draw without a window and write the picture to FILE,\n"
-         "                         or with - to the standard output\n"
-         "      --scale=N        enlarge the PNG N times, N from 1 to 8 (default 1)\n"
-         "      --svg=FILE       draw without a window and write the plot as SVG to\n"
-         "                         FILE, or with - to the standard output\n"
-         "      --help           display this help and exit\n"
-         "      --version        output version information and exit\n"
+std::string UsageText() {
+  std::string text =
+      "Usage: roseplot [OPTION]...\n"
+      "Draw the rose curve R = a cos(m t), by default R = 3.5 cos(7t), with frame,\n"
+      "axes, ticks and legend in a 640 x 480 window, and with --plot also as HP-GL/2\n"
+      "for a plotter.\n"
+      "\n";
+  // "      --name=VALUE" in a column of 23, its help beside it; the help's
+  // further lines two further in.
+  constexpr std::size_t kHelpColumn = 23;
+  for (const Setting& setting : SettingTable()) {
+    std::string option = "      --" + std::string(setting.name);
+    if (!setting.value_name.empty()) option += "=" + std::string(setting.value_name);
+    option.resize(std::max(option.size() + 2, kHelpColumn), ' ');
+    std::string help(setting.help);
+    if (!setting.built_in.empty()) help += " (default " + std::string(setting.built_in) + ")";
+    for (std::size_t at = 0; (at = help.find('\n', at)) != std::string::npos; ++at) {
+      help.insert(at + 1, kHelpColumn + 2, ' ');
+    }
+    text += option + help + "\n";
+  }
+  return text +
          "\n"
          "An option given more than once takes the value given last.\n"
          "\n"
@@ -310,7 +342,7 @@ std::string UsageText(const SettingTexts& built_in) {
 
 std::string VersionText() { return "roseplot " ROSEPLOT_VERSION "\n"; }
 
-CommandLine CommandLineOrExit(int argc, const char* const* argv, const SettingTexts& built_in) {
+CommandLine CommandLineOrExit(int argc, const char* const* argv) {
   ParsedCommandLine parsed = ParseCommandLine(argc, argv);
   auto refuse = [](const std::string& message) {
     std::fprintf(stderr, "roseplot: %s\nTry 'roseplot --help'.\n", message.c_str());
@@ -318,7 +350,7 @@ CommandLine CommandLineOrExit(int argc, const char* const* argv, const SettingTe
   };
   if (!parsed.error.empty()) refuse(parsed.error);
   if (parsed.options.help || parsed.options.version) {
-    const std::string text = parsed.options.help ? UsageText(built_in) : VersionText();
+    const std::string text = parsed.options.help ? UsageText() : VersionText();
     std::fputs(text.c_str(), stdout);
     std::exit(0);
   }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "numbers/extended.h"
 #include "plotter/plot_channel.h"
@@ -19,29 +20,29 @@
 
 namespace rose {
 
-// A decimal setting of the command line: given or not, and its value, the
-// nearest extended real to the decimal as written.
-struct DecimalOption {
+// The value the command line gives for one setting of the table.
+struct SettingValue {
   bool given = false;
-  Extended value = 0.0_ext;
+  Extended decimal = 0.0_ext;  // a decimal, the nearest extended real to it as written
+  int whole = 0;               // a whole number
+  // A name as given; --plot's "-", the standard output, is kept as "CON".
+  std::string text;
 };
 
 struct CommandLine {
-  bool help = false;          // --help: the usage text, nothing else
-  bool version = false;       // --version: the version line, nothing else
-  DecimalOption cm_per_unit;  // --cm-per-unit: greater than zero
-  DecimalOption xmin;         // --xmin
-  DecimalOption ymin;         // --ymin
-  // --plot: plotter output on, the plot channel bound to this name. "-" on
-  // the command line is the standard output and is kept here as "CON".
-  std::optional<std::string> plot;
-  bool portrait = false;  // --portrait
-  std::optional<std::string>
-      png;        // --png: no window, the picture as a PNG file; "-" the standard output
-  int scale = 1;  // --scale: 1 to 8, whole pixels per pixel of the PNG
-  // --svg: the plot as SVG, to this file; "-" the standard output. Needs no
-  // window, as --png does.
-  std::optional<std::string> svg;
+  CommandLine();
+  bool help = false;     // --help: the usage text, nothing else
+  bool version = false;  // --version: the version line, nothing else
+  // One for each setting of SettingTable(), in its order.
+  std::vector<SettingValue> values;
+
+  // The value of the setting named so (program/settings_table.h).
+  const SettingValue& operator[](std::string_view name) const;
+  SettingValue& operator[](std::string_view name);
+  // A name setting's text, when it is given.
+  std::optional<std::string> Name(std::string_view name) const;
+  // A whole number setting: as given, or else its built-in value.
+  int Whole(std::string_view name) const;
 };
 
 // The outcome of reading the command line: the options, or (when error is
@@ -65,7 +66,7 @@ bool ParseDecimalSetting(std::string_view text, Extended& value);
 
 // The text of --help, which tells the built-in settings, and of --version,
 // each ending with a newline.
-std::string UsageText(const SettingTexts& built_in);
+std::string UsageText();
 std::string VersionText();
 
 // Reads the command line. --help and --version write their text to the
@@ -73,7 +74,7 @@ std::string VersionText();
 // write to one file, writes "roseplot: <message>" and "Try 'roseplot
 // --help'." to the standard error and exits with 2. Otherwise gives the
 // options.
-CommandLine CommandLineOrExit(int argc, const char* const* argv, const SettingTexts& built_in);
+CommandLine CommandLineOrExit(int argc, const char* const* argv);
 
 // The message for two outputs of the command line that write to one file
 // (NameSameFile): two of --png, --svg and --plot to the same file, or both
@@ -81,9 +82,9 @@ CommandLine CommandLineOrExit(int argc, const char* const* argv, const SettingTe
 // while the command line is read; nothing is opened or created.
 std::string SharedOutputMessage(const CommandLine& line);
 
-// The settings of a run: built_in, with what the command line gives in
-// their place. --plot switches plotter output on and names the channel.
-RoseSettings SettingsOf(const CommandLine& line, RoseSettings built_in);
+// The settings of a run: the built-in ones, with what the command line gives
+// in their place. --plot switches plotter output on and names the channel.
+RoseSettings SettingsOf(const CommandLine& line);
 
 // The exit code of a bad command line.
 constexpr int kBadArgumentsExit = 2;

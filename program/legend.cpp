@@ -22,7 +22,9 @@ ShortString<80> Joined(std::initializer_list<std::string_view> parts) {
 
 }  // namespace
 
-void DrawLegend() {
+void DrawLegend(const RoseCurve& curve) {
+  const auto a = UnpaddedLegendNumber(curve.a);
+  const auto m = UnpaddedLegendNumber(curve.m);
   const auto x_min = FormatLegendNumber(State.XMin);
   const auto y_min = FormatLegendNumber(State.YMin);
   const auto x_max = FormatLegendNumber(State.XMax);
@@ -32,7 +34,7 @@ void DrawLegend() {
   lines[0] = std::string_view(" Rhodonea, Grandi 1723");
   lines[1] = std::string_view(" R := a*cos(m*t)");
   lines[2] = std::string_view(" X := R*COS(T),   Y := R*SIN(T)");
-  lines[3] = std::string_view(" a:=3.5,  m:=7.0  ");
+  lines[3] = Joined({" a:=", a, ",  m:=", m, "  "});
   lines[4] =
       Joined({" Weltgrenzen: X von", x_min, " bis", x_max, ",", " Y von", y_min, " bis", y_max});
   lines[5] = Joined({" 1 Einheit entspricht", scale, "  cm"});

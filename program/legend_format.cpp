@@ -53,4 +53,11 @@ ShortString<10> FormatLegendNumber(Extended value) {
   return ShortString<10>(std::string_view(field, static_cast<std::size_t>(kept)));
 }
 
+ShortString<10> UnpaddedLegendNumber(Extended value) {
+  const ShortString<10> padded = FormatLegendNumber(value);
+  std::string_view text = padded.View();
+  text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
+  return ShortString<10>(text);
+}
+
 }  // namespace rose

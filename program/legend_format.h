@@ -13,5 +13,7 @@ namespace rose {
 // rounds to 0.0; at least one digit before the point; spaces in front up to
 // five characters; a longer text kept up to ten characters and cut there.
 ShortString<10> FormatLegendNumber(Extended value);
+// The same text without the spaces in front.
+ShortString<10> UnpaddedLegendNumber(Extended value);
 
 }  // namespace rose

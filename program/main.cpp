@@ -81,7 +81,7 @@ bool ToStandardOutput(const std::optional<std::string>& name) {
 // The PNG is binary: on the standard output it is for a file or a
 // program, never for the terminal, where it would only garble the screen.
 void RefusePictureOnTerminal(const CommandLine& line) {
-  if (ToStandardOutput(line.png) && ::isatty(STDOUT_FILENO)) {
+  if (ToStandardOutput(line.Name("png")) && ::isatty(STDOUT_FILENO)) {
     std::fputs(
         "roseplot: the PNG is not written to a terminal; redirect the standard output "
         "(roseplot --png - > rose.png)\n",
@@ -91,14 +91,17 @@ void RefusePictureOnTerminal(const CommandLine& line) {
 }
 
 void Run(const CommandLine& line) {
-  RoseSettings settings = SettingsOf(line, BuiltInSettings());
+  RoseSettings settings = SettingsOf(line);
+  const std::optional<std::string> png = line.Name("png");
+  const std::optional<std::string> svg_name = line.Name("svg");
+  const std::optional<std::string> plot = line.Name("plot");
   // The plot, the picture or the SVG on the standard output has it to
   // itself.
-  if ((line.plot && ChannelTargetOf(*line.plot).kind == ChannelKind::kStandardOutput) ||
-      ToStandardOutput(line.png) || ToStandardOutput(line.svg)) {
+  if ((plot && ChannelTargetOf(*plot).kind == ChannelKind::kStandardOutput) ||
+      ToStandardOutput(png) || ToStandardOutput(svg_name)) {
     MessagesToStandardError();
   }
-  if (!line.png && !line.svg) {
+  if (!png && !svg_name) {
     SelectGraphicsDriver(&WindowDriver());
     // A run that needs the window and can have none ends before the plot
     // channel is opened, which would empty a plot file.
@@ -109,11 +112,11 @@ void Run(const CommandLine& line) {
   // The picture without a window: drawn by the same code into the same
   // framebuffer, complete once drawn, then written.
   std::optional<OutputFile> picture;
-  if (line.png) picture = OpenOutputFile(*line.png);
+  if (png) picture = OpenOutputFile(*png);
   std::optional<OutputFile> drawing;
   std::optional<SvgPlotFile> svg;
-  if (line.svg) {
-    drawing = OpenOutputFile(*line.svg);
+  if (svg_name) {
+    drawing = OpenOutputFile(*svg_name);
     // The SVG is drawn from the plot's units as the channel is given them.
     // A run without plotter output makes them all the same, for the SVG
     // alone: its channel gets not one byte.
@@ -128,7 +131,7 @@ void Run(const CommandLine& line) {
   State.PlotFile.copy = nullptr;
   // Both are written before either takes its file's place.
   if (picture) {
-    if (int err = capture.WritePicture(picture->fd, line.scale); err != 0) {
+    if (int err = capture.WritePicture(picture->fd, line.Whole("scale")); err != 0) {
       RunError(IoErrorNumber(err));
     }
   }
@@ -143,7 +146,7 @@ void Run(const CommandLine& line) {
 int main(int argc, char** argv) {
   rose::PrepareStandardChannels();
   // A bad command line ends the program before anything is opened.
-  const rose::CommandLine line = rose::CommandLineOrExit(argc, argv, rose::BuiltInSettingTexts());
+  const rose::CommandLine line = rose::CommandLineOrExit(argc, argv);
   rose::RefusePictureOnTerminal(line);
   rose::StartSystem();
   rose::Run(line);

@@ -2,12 +2,14 @@
 // page's driver in place of the window and the plot stream handed to the
 // page unit by unit.
 //
-// The page calls rose_page_draw with the settings as typed in its form.
-// They are read by the command line's own parser, so that a bad setting is
-// refused with the very message the command line gives. One setting goes
-// further on the page than on the command line: centimetres per unit of
-// zero is handed to the program, as a built-in constant of zero would be,
-// and the run ends with the program's run-time error.
+// The page calls rose_page_draw with the settings of its form as the words
+// of a command line ("--amplitude", "2.5", ...): they are read by the
+// command line's own parser, so that a bad setting is refused with the very
+// message the command line gives. One setting goes further on the page
+// than on the command line: centimetres per unit of zero is handed to the
+// program, as a built-in constant of zero would be, and the run ends with
+// the program's run-time error. The plot is drawn as SVG as well, handed
+// to the page piece by piece.
 //
 // A run-time error ends the run through exit(), which in WebAssembly ends
 // the instance: the page runs every drawing in an instance of its own. The
@@ -16,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,9 +26,11 @@
 #include "graphics/drivers/page_driver.h"
 #include "graphics/framebuffer.h"
 #include "graphics/graph.h"
+#include "plotter/svg.h"
 #include "plotunit/drawing_state.h"
 #include "program/command_line.h"
 #include "program/legend_format.h"
+#include "program/progress.h"
 #include "program/rose_program.h"
 #include "system/run_end.h"
 #include "system/start.h"
@@ -34,6 +39,16 @@
 // Hands one unit of the plot stream to the page (Module.onPlotUnit).
 EM_JS(void, rose_page_plot_unit, (const void* data, std::size_t size), {
   if (Module["onPlotUnit"]) Module["onPlotUnit"](HEAPU8.slice(data, data + size));
+});
+
+// Tells the page how far a long drawing has come (Module.onProgress).
+EM_JS(void, rose_page_progress, (const char* data, std::size_t size), {
+  if (Module["onProgress"]) Module["onProgress"](UTF8ToString(data, size));
+});
+
+// Hands a piece of the plot's SVG to the page (Module.onSvg).
+EM_JS(void, rose_page_svg, (const void* data, std::size_t size), {
+  if (Module["onSvg"]) Module["onSvg"](HEAPU8.slice(data, data + size));
 });
 
 namespace rose {
@@ -45,45 +60,67 @@ namespace {
 // standard error.
 constexpr char kPagePlotName[] = "CON";
 
+// The descriptor the SVG is written to, which the page's write hands on.
+constexpr int kPageSvgFd = 1000;
+
 PageDriver page_driver;
 std::string message;
 std::string legend_numbers;
 
 // The write of every byte the program sends out: the plot channel's units
-// to the page, one write one unit, everything else as it is.
+// to the page, one write one unit, the SVG's pieces to the page, everything
+// else as it is.
 ssize_t PageWrite(int fd, const void* data, std::size_t size) {
-  if (fd != STDOUT_FILENO) return ::write(fd, data, size);
-  rose_page_plot_unit(data, size);
+  if (fd == STDOUT_FILENO) {
+    rose_page_plot_unit(data, size);
+  } else if (fd == kPageSvgFd) {
+    rose_page_svg(data, size);
+  } else {
+    return ::write(fd, data, size);
+  }
   return static_cast<ssize_t>(size);
 }
 
-// The form's settings as the command line would be given them. An empty
-// message: the settings are good.
-ParsedCommandLine ReadSettings(const char* cm_per_unit, const char* xmin, const char* ymin,
-                               bool plot, bool portrait) {
-  Extended zero = 0.0_ext;  // with the sign as typed
-  const bool zero_cm = ParseDecimalSetting(cm_per_unit, zero) && zero == 0.0_ext;
+// The form's settings, words of a command line one a line, as the command
+// line reads them. An empty message: the settings are good.
+ParsedCommandLine ReadSettings(std::string_view lines) {
   std::vector<std::string> words = {"roseplot"};
-  if (!zero_cm) words.insert(words.end(), {"--cm-per-unit", cm_per_unit});
-  words.insert(words.end(), {"--xmin", xmin, "--ymin", ymin});
-  if (plot) words.insert(words.end(), {"--plot", kPagePlotName});
-  if (portrait) words.emplace_back("--portrait");
+  for (std::size_t at = 0; at <= lines.size() && !lines.empty();) {
+    const std::size_t end = std::min(lines.find('\n', at), lines.size());
+    words.emplace_back(lines.substr(at, end - at));
+    at = end + 1;
+  }
+  // Centimetres per unit of zero, with the sign as typed, is taken past
+  // the parser's rule.
+  Extended zero = 0.0_ext;
+  bool zero_cm = false;
+  for (std::size_t i = 1; i + 1 < words.size(); ++i) {
+    if (words[i] == "--cm-per-unit" && ParseDecimalSetting(words[i + 1], zero) && zero == 0.0_ext) {
+      words.erase(words.begin() + static_cast<std::ptrdiff_t>(i),
+                  words.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+      zero_cm = true;
+      break;
+    }
+  }
   std::vector<const char*> argv;
   for (const std::string& w : words) argv.push_back(w.c_str());
   ParsedCommandLine parsed = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
-  if (zero_cm && parsed.error.empty()) parsed.options.cm_per_unit = {true, zero};
+  if (zero_cm && parsed.error.empty()) {
+    SettingValue& cm_per_unit = parsed.options["cm-per-unit"];
+    cm_per_unit.given = true;
+    cm_per_unit.decimal = zero;
+  }
   return parsed;
 }
 
-// The numbers of the legend's last two lines as the picture shows them,
-// without the spaces in front: XMin, XMax, YMin, YMax and the centimetres
-// per unit, one a line.
-std::string LegendNumbers() {
+// The numbers of the legend as the picture shows them, without the spaces
+// in front: a, m, XMin, XMax, YMin, YMax and the centimetres per unit, one
+// a line.
+std::string LegendNumbers(const RoseCurve& curve) {
   std::string text;
-  for (const Extended value : {State.XMin, State.XMax, State.YMin, State.YMax, State.CmPerUnit}) {
-    std::string_view number = FormatLegendNumber(value);
-    number.remove_prefix(std::min(number.find_first_not_of(' '), number.size()));
-    text.append(number).push_back('\n');
+  for (const Extended value :
+       {curve.a, curve.m, State.XMin, State.XMax, State.YMin, State.YMax, State.CmPerUnit}) {
+    text.append(UnpaddedLegendNumber(value).View()).push_back('\n');
   }
   return text;
 }
@@ -91,9 +128,9 @@ std::string LegendNumbers() {
 // The form's settings over the built-in ones. The channel is bound to the
 // page with plotter output on or off; off, not one byte is sent to it.
 RoseSettings PageSettingsOf(const CommandLine& line) {
-  RoseSettings settings = SettingsOf(line, BuiltInSettings());
+  RoseSettings settings = SettingsOf(line);
   settings.plot_name = kPagePlotName;
-  settings.plotter_on = line.plot.has_value();
+  settings.plotter_on = line["plot"].given;
   return settings;
 }
 
@@ -103,22 +140,32 @@ RoseSettings PageSettingsOf(const CommandLine& line) {
 
 extern "C" {
 
-// Draws the picture with these settings: 0 when it is drawn
-// (rose_page_picture), kBadArgumentsExit when a setting is bad
-// (rose_page_message). A run-time error does not return: the instance
-// exits with the error's number, its message on the standard error.
-EMSCRIPTEN_KEEPALIVE int rose_page_draw(const char* cm_per_unit, const char* xmin, const char* ymin,
-                                        int plot, int portrait) {
+// Draws the picture with the settings, the words of a command line one a
+// line: 0 when it is drawn (rose_page_picture), kBadArgumentsExit when a
+// setting is bad (rose_page_message). A run-time error does not return: the
+// instance exits with the error's number, its message on the standard
+// error.
+EMSCRIPTEN_KEEPALIVE int rose_page_draw(const char* arguments) {
   using namespace rose;
-  const ParsedCommandLine parsed = ReadSettings(cm_per_unit, xmin, ymin, plot, portrait);
+  const ParsedCommandLine parsed = ReadSettings(arguments);
   message = parsed.error;
   if (!message.empty()) return kBadArgumentsExit;
   StartSystem();
   MessagesToStandardError();
   sys::SetWrite(PageWrite);
+  SetProgressSink([](std::string_view text) { rose_page_progress(text.data(), text.size()); });
   SelectGraphicsDriver(&page_driver);
-  RunRosePlot(PageSettingsOf(parsed.options));
-  legend_numbers = LegendNumbers();
+  RoseSettings settings = PageSettingsOf(parsed.options);
+  // The SVG is drawn from the plot's units as the channel is given them;
+  // without plotter output the channel gets not one byte.
+  SvgPlotFile svg(kPageSvgFd);
+  svg.only = !settings.plotter_on;
+  settings.plotter_on = true;
+  State.PlotFile.copy = &svg;
+  RunRosePlot(settings);
+  State.PlotFile.copy = nullptr;
+  svg.Finish();
+  legend_numbers = LegendNumbers(settings.curve);
   return 0;
 }
 

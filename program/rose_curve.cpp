@@ -1,35 +1,61 @@
 #include "program/rose_curve.h"
 
+#include <bit>
+#include <cstdint>
+
+#include "graphics/graph.h"
 #include "numbers/sin_cos.h"
 #include "plotunit/drawing_state.h"
 #include "plotunit/pen.h"
+#include "program/progress.h"
 
 namespace rose {
 
 namespace {
-constexpr Extended kA = 3.5_ext;
-constexpr Extended kM = 7.0_ext;
+
 constexpr Extended kTwoPi = 6.28318530717958647692528676655900577_ext;
-constexpr Extended kStep = 0.02_ext;
+
+// How many segments are drawn between two looks at the window's events, so
+// that closing it interrupts a long curve even where every segment lies
+// outside the window, and between two reports of the curve's progress.
+constexpr std::uint32_t kSegmentsBetweenEvents = 4096;
+
+// A whole number above zero as the extended real, exactly.
+Extended ExactWhole(std::uint32_t n) {
+  const int high = std::bit_width(n) - 1;
+  return FromBits({false, 16383 + high, std::uint64_t{n} << (63 - high)});
+}
+
 }  // namespace
 
-void RosePoint(Extended t, Extended& x, Extended& y) {
-  const Extended r = Cos(kM * t) * kA;
+void RosePoint(const RoseCurve& curve, Extended t, Extended& x, Extended& y) {
+  const Extended r = Cos(curve.m * t) * curve.a;
   x = Cos(t) * r;
   y = Sin(t) * r;
 }
 
-void DrawRose() {
+Extended RoseEnd(const RoseCurve& curve) {
+  if (curve.turns == 1) return kTwoPi;
+  return ExactWhole(static_cast<std::uint32_t>(curve.turns)) * kTwoPi;
+}
+
+void DrawRose(const RoseCurve& curve) {
+  const Extended end = RoseEnd(curve);
   Extended t = 0.0_ext;
   WorldPoint p{};
-  RosePoint(t, p.x, p.y);
+  RosePoint(curve, t, p.x, p.y);
   WorldMoveTo(p);
   // t is a running sum of the step; the first segment, at the move's own t,
   // has length zero.
-  while (t < kTwoPi) {
-    RosePoint(t, p.x, p.y);
+  std::uint32_t segments = 0;
+  while (t < end) {
+    RosePoint(curve, t, p.x, p.y);
     WorldLineTo(State.CurrentPoint, p, State.PenNumber);
-    t = t + kStep;
+    t = t + curve.step;
+    if (++segments % kSegmentsBetweenEvents == 0) {
+      CurrentGraphicsDriver().PumpEvents();
+      ReportProgress("the curve", Trunc(t * 100.0_ext / end));
+    }
   }
 }
 

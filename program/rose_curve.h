@@ -1,14 +1,25 @@
-// The rose curve R = a cos(m t), a = 3.5, m = 7, traced for t from 0 to 2 pi.
+// The rose curve R = a cos(m t), traced for t from 0 while t < turns × 2 pi;
+// the program's own is a = 3.5, m = 7, one turn, t 0.02 apart.
 #pragma once
 
 #include "numbers/extended.h"
 
 namespace rose {
 
+struct RoseCurve {
+  Extended a;     // the amplitude: negative mirrors the curve, 0 is the origin's point
+  Extended m;     // the frequency: 0 is a circle
+  Int16 turns;    // of 2 pi, from 1 to 1000
+  Extended step;  // of t, greater than zero
+};
+
 // The curve's point for the parameter t.
-void RosePoint(Extended t, Extended& x, Extended& y);
-// Traces the curve as one move and a polyline of segments 0.02 apart in t,
-// with the current pen.
-void DrawRose();
+void RosePoint(const RoseCurve& curve, Extended t, Extended& x, Extended& y);
+// The end of t: the extended 2 pi for one turn, else turns × 2 pi rounded
+// once.
+Extended RoseEnd(const RoseCurve& curve);
+// Traces the curve as one move and a polyline of segments a step apart in
+// t, with the current pen.
+void DrawRose(const RoseCurve& curve);
 
 }  // namespace rose

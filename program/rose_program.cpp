@@ -1,5 +1,8 @@
 #include "program/rose_program.h"
 
+#include <string>
+
+#include "graphics/graph.h"
 #include "plotter/hpgl.h"
 #include "plotter/plot_channel.h"
 #include "plotunit/axes.h"
@@ -9,8 +12,9 @@
 #include "plotunit/graphics_start.h"
 #include "plotunit/world_window.h"
 #include "program/legend.h"
+#include "program/legend_format.h"
+#include "program/progress.h"
 #include "program/rose_curve.h"
-#include "program/settings.h"
 
 namespace rose {
 
@@ -28,11 +32,19 @@ void SetUpPicture() {
   DrawTicks(Real48Constant("0.1"), Real48Constant("1.0"), Real48Constant("5.0"));
 }
 
-RoseSettings BuiltInSettings() {
-  return {kPlotChannel, {}, kPlotterOn, kLandscape, kCmPerUnit, kXMin, kYMin};
+namespace {
+
+// The curve's name in the window's title, with a and m as the legend shows
+// them: none for the program's own curve.
+void NameTheCurve(const RoseCurve& curve) {
+  const RoseCurve own = BuiltInSettings().curve;
+  if (curve.a == own.a && curve.m == own.m) return;
+  const std::string caption = "R = " + std::string(UnpaddedLegendNumber(curve.a).View()) + " cos(" +
+                              std::string(UnpaddedLegendNumber(curve.m).View()) + " t)";
+  CurrentGraphicsDriver().SetCaption(caption);
 }
 
-SettingTexts BuiltInSettingTexts() { return {kCmPerUnitText, kXMinText, kYMinText}; }
+}  // namespace
 
 void RunRosePlot(const RoseSettings& settings) {
   PlotUnitStart();
@@ -48,9 +60,12 @@ void RunRosePlot(const RoseSettings& settings) {
   State.CmPerUnit = settings.cm_per_unit;
   State.XMin = settings.xmin;
   State.YMin = settings.ymin;
+  BeginProgress();
   SetUpPicture();
-  DrawRose();
-  DrawLegend();
+  NameTheCurve(settings.curve);
+  DrawRose(settings.curve);
+  DrawLegend(settings.curve);
+  EndProgress();
   FinishPicture();
 }
 

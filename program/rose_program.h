@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "numbers/extended.h"
+#include "program/rose_curve.h"
 
 namespace rose {
 
@@ -19,19 +20,12 @@ struct RoseSettings {
   Extended cm_per_unit;
   Extended xmin;
   Extended ymin;
+  RoseCurve curve;
 };
 
-// The program's own settings.
+// The program's own settings: the build's, with the built-in values of the
+// table of settings (program/settings_table.h).
 RoseSettings BuiltInSettings();
-
-// The program's own decimal settings as the build wrote them ("2.0"), for
-// the help text.
-struct SettingTexts {
-  std::string_view cm_per_unit;
-  std::string_view xmin;
-  std::string_view ymin;
-};
-SettingTexts BuiltInSettingTexts();
 
 // Prepares both output devices, the world window and the static parts of
 // the picture.

@@ -71,9 +71,6 @@ Ended RunInChild(const std::function<void()>& body) {
   return ended;
 }
 
-// Built-in settings as a build writes them, for the help text.
-constexpr SettingTexts kBuiltIn = {"2.0", "-7.0", "-5.0"};
-
 // The program's whole handling of a command line, up to where the run would
 // begin.
 Ended RunCommandLine(const std::vector<std::string>& arguments) {
@@ -81,7 +78,7 @@ Ended RunCommandLine(const std::vector<std::string>& arguments) {
     std::vector<const char*> argv = {"roseplot"};
     for (const std::string& a : arguments) argv.push_back(a.c_str());
     argv.push_back(nullptr);
-    CommandLineOrExit(static_cast<int>(argv.size()) - 1, argv.data(), kBuiltIn);
+    CommandLineOrExit(static_cast<int>(argv.size()) - 1, argv.data());
   });
 }
 
@@ -159,11 +156,11 @@ TEST(CommandLineTest, NoArgumentsKeepTheBuiltInSettings) {
   ParsedCommandLine parsed = Parse({});
   EXPECT_EQ(parsed.error, "");
   const CommandLine& o = parsed.options;
-  EXPECT_FALSE(o.help || o.version || o.portrait);
-  EXPECT_FALSE(o.cm_per_unit.given || o.xmin.given || o.ymin.given);
-  EXPECT_FALSE(o.plot.has_value());
-  EXPECT_FALSE(o.png.has_value());
-  EXPECT_EQ(o.scale, 1);
+  EXPECT_FALSE(o.help || o.version || o["portrait"].given);
+  EXPECT_FALSE(o["cm-per-unit"].given || o["xmin"].given || o["ymin"].given);
+  EXPECT_FALSE(o.Name("plot").has_value());
+  EXPECT_FALSE(o.Name("png").has_value());
+  EXPECT_EQ(o.Whole("scale"), 1);
 }
 
 TEST(CommandLineTest, GoodArgumentsInBothFormsGiveTheirValues) {
@@ -175,66 +172,82 @@ TEST(CommandLineTest, GoodArgumentsInBothFormsGiveTheirValues) {
   const Case cases[] = {
       {{"--cm-per-unit", "1e-1"},
        [](const CommandLine& o) {
-         EXPECT_TRUE(o.cm_per_unit.given);
-         EXPECT_EQ(o.cm_per_unit.value, 0x1.999999999999999ap-4_ext);
-         EXPECT_FALSE(o.xmin.given || o.ymin.given);
+         EXPECT_TRUE(o["cm-per-unit"].given);
+         EXPECT_EQ(o["cm-per-unit"].decimal, 0x1.999999999999999ap-4_ext);
+         EXPECT_FALSE(o["xmin"].given || o["ymin"].given);
        }},
       {{"--cm-per-unit=1e-1", "--xmin=-7.25", "--ymin", "-5"},
        [](const CommandLine& o) {
-         EXPECT_EQ(o.cm_per_unit.value, 0x1.999999999999999ap-4_ext);
-         EXPECT_TRUE(o.xmin.given && o.ymin.given);
-         EXPECT_EQ(o.xmin.value, -7.25_ext);
-         EXPECT_EQ(o.ymin.value, -5.0_ext);
+         EXPECT_EQ(o["cm-per-unit"].decimal, 0x1.999999999999999ap-4_ext);
+         EXPECT_TRUE(o["xmin"].given && o["ymin"].given);
+         EXPECT_EQ(o["xmin"].decimal, -7.25_ext);
+         EXPECT_EQ(o["ymin"].decimal, -5.0_ext);
        }},
       // A value that looks like an option is still the value.
       {{"--xmin", "-3.3"},
-       [](const CommandLine& o) { EXPECT_EQ(o.xmin.value, -0xd.333333333333333p-2_ext); }},
+       [](const CommandLine& o) { EXPECT_EQ(o["xmin"].decimal, -0xd.333333333333333p-2_ext); }},
       {{"--ymin=0"},
        [](const CommandLine& o) {
-         EXPECT_TRUE(o.ymin.given);
-         EXPECT_EQ(o.ymin.value, 0.0_ext);
+         EXPECT_TRUE(o["ymin"].given);
+         EXPECT_EQ(o["ymin"].decimal, 0.0_ext);
        }},
       // The last of a repeated option counts, as the help says.
       {{"--xmin=1", "--xmin=2", "--scale=3", "--scale", "8", "--png", "a.png", "--png=b.png",
         "--plot", "a.hgl", "--plot", "b.hgl", "--svg", "a.svg", "--svg=b.svg"},
        [](const CommandLine& o) {
-         EXPECT_EQ(o.xmin.value, 2.0_ext);
-         EXPECT_EQ(o.scale, 8);
-         EXPECT_EQ(o.png, "b.png");
-         EXPECT_EQ(o.plot, "b.hgl");
-         EXPECT_EQ(o.svg, "b.svg");
+         EXPECT_EQ(o["xmin"].decimal, 2.0_ext);
+         EXPECT_EQ(o.Whole("scale"), 8);
+         EXPECT_EQ(o.Name("png"), "b.png");
+         EXPECT_EQ(o.Name("plot"), "b.hgl");
+         EXPECT_EQ(o.Name("svg"), "b.svg");
        }},
       {{"--plot", "rose.hgl", "--portrait"},
        [](const CommandLine& o) {
-         EXPECT_EQ(o.plot, "rose.hgl");
-         EXPECT_TRUE(o.portrait);
-         EXPECT_FALSE(o.png.has_value());
+         EXPECT_EQ(o.Name("plot"), "rose.hgl");
+         EXPECT_TRUE(o["portrait"].given);
+         EXPECT_FALSE(o.Name("png").has_value());
        }},
-      {{"--plot=LPT2:"}, [](const CommandLine& o) { EXPECT_EQ(o.plot, "LPT2:"); }},
-      {{"--plot=-"}, [](const CommandLine& o) { EXPECT_EQ(o.plot, "CON"); }},
-      {{"--plot", "./-"}, [](const CommandLine& o) { EXPECT_EQ(o.plot, "./-"); }},
+      {{"--plot=LPT2:"}, [](const CommandLine& o) { EXPECT_EQ(o.Name("plot"), "LPT2:"); }},
+      {{"--plot=-"}, [](const CommandLine& o) { EXPECT_EQ(o.Name("plot"), "CON"); }},
+      {{"--plot", "./-"}, [](const CommandLine& o) { EXPECT_EQ(o.Name("plot"), "./-"); }},
       {{"--plot", " spaced name "},
-       [](const CommandLine& o) { EXPECT_EQ(o.plot, " spaced name "); }},
-      {{"--plot", name79}, [&](const CommandLine& o) { EXPECT_EQ(o.plot, name79); }},
+       [](const CommandLine& o) { EXPECT_EQ(o.Name("plot"), " spaced name "); }},
+      {{"--plot", name79}, [&](const CommandLine& o) { EXPECT_EQ(o.Name("plot"), name79); }},
       {{"--png", "rose.png", "--scale=1"},
        [](const CommandLine& o) {
-         EXPECT_EQ(o.png, "rose.png");
-         EXPECT_EQ(o.scale, 1);
-         EXPECT_FALSE(o.plot.has_value());
+         EXPECT_EQ(o.Name("png"), "rose.png");
+         EXPECT_EQ(o.Whole("scale"), 1);
+         EXPECT_FALSE(o.Name("plot").has_value());
        }},
       {{"--png=-x.png", "--scale", "08"},
        [](const CommandLine& o) {
-         EXPECT_EQ(o.png, "-x.png");
-         EXPECT_EQ(o.scale, 8);
+         EXPECT_EQ(o.Name("png"), "-x.png");
+         EXPECT_EQ(o.Whole("scale"), 8);
        }},
       // Unambiguous beginnings of the names, as with every GNU tool.
       {{"--cm=2.5", "--port", "--sc", "2"},
        [](const CommandLine& o) {
-         EXPECT_EQ(o.cm_per_unit.value, 2.5_ext);
-         EXPECT_TRUE(o.portrait);
-         EXPECT_EQ(o.scale, 2);
+         EXPECT_EQ(o["cm-per-unit"].decimal, 2.5_ext);
+         EXPECT_TRUE(o["portrait"].given);
+         EXPECT_EQ(o.Whole("scale"), 2);
        }},
-      {{"--portrait", "--"}, [](const CommandLine& o) { EXPECT_TRUE(o.portrait); }},
+      {{"--portrait", "--"}, [](const CommandLine& o) { EXPECT_TRUE(o["portrait"].given); }},
+      {{"--amplitude=-2.25", "--frequency", "0", "--turns", "1000", "--step=1e-9"},
+       [](const CommandLine& o) {
+         const RoseCurve curve = SettingsOf(o).curve;
+         EXPECT_EQ(curve.a, -2.25_ext);
+         EXPECT_EQ(curve.m, 0.0_ext);
+         EXPECT_EQ(curve.turns, 1000);
+         EXPECT_EQ(curve.step, 1e-9_ext);
+       }},
+      {{"--amp=0", "--fr=2.5", "--tu=02"},
+       [](const CommandLine& o) {
+         const RoseCurve curve = SettingsOf(o).curve;
+         EXPECT_EQ(curve.a, 0.0_ext);
+         EXPECT_EQ(curve.m, 2.5_ext);
+         EXPECT_EQ(curve.turns, 2);
+         EXPECT_EQ(curve.step, 0.02_ext);  // built in
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Joined(c.arguments));
@@ -299,6 +312,18 @@ TEST(CommandLineTest, BadArgumentsNameTheArgumentAndExitWithTwo) {
       // The first bad argument is the one named, and a newline stays out
       // of the one line.
       {{"--scale=9", "--bogus"}, "--scale: '9' is not a whole number from 1 to 8"},
+      // The rose's own settings keep their rules as the others do.
+      {{"--amplitude", "a"}, "--amplitude: 'a' is not a decimal number"},
+      {{"--amplitude=1e5000"}, "--amplitude: '1e5000' is beyond the range of an extended real"},
+      {{"--frequency", "7,0"}, "--frequency: '7,0' is not a decimal number"},
+      {{"--frequency"}, "option '--frequency' requires an argument"},
+      {{"--turns", "0"}, "--turns: '0' is not a whole number from 1 to 1000"},
+      {{"--turns=1001"}, "--turns: '1001' is not a whole number from 1 to 1000"},
+      {{"--turns", "2.0"}, "--turns: '2.0' is not a whole number from 1 to 1000"},
+      {{"--step", "0"}, "--step: '0' is not greater than zero"},
+      {{"--step=-0.02"}, "--step: '-0.02' is not greater than zero"},
+      {{"--step", "1e-99999"}, "--step: '1e-99999' is beyond the range of an extended real"},
+      {{"--s", "1"}, "option '--s' is ambiguous; possibilities: '--step' '--scale' '--svg'"},
       {{"stray", "--bogus"}, "extra operand 'stray'"},
       {{"a\nb"}, "extra operand 'a\\x0Ab'"},
   };
@@ -325,11 +350,12 @@ TEST(CommandLineTest, HelpAndVersionWriteToStandardOutputAndExitWithZero) {
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_EQ(help.err, "");
   EXPECT_TRUE(help.out.starts_with("Usage: roseplot [OPTION]...\n")) << help.out;
-  EXPECT_EQ(help.out, UsageText(kBuiltIn));
+  EXPECT_EQ(help.out, UsageText());
   // One line for each option, GNU style, and every line fits a terminal.
   for (const char* option :
-       {"--cm-per-unit=X ", "--xmin=X ", "--ymin=Y ", "--plot=NAME ", "--portrait ", "--png=FILE ",
-        "--scale=N ", "--svg=FILE ", "--help ", "--version "}) {
+       {"--amplitude=A ", "--frequency=M ", "--turns=N ", "--step=S ", "--cm-per-unit=X ",
+        "--xmin=X ", "--ymin=Y ", "--plot=NAME ", "--portrait ", "--png=FILE ", "--scale=N ",
+        "--svg=FILE ", "--help ", "--version "}) {
     EXPECT_NE(help.out.find(std::string("\n      ") + option), std::string::npos) << option;
   }
   std::istringstream lines(help.out);
@@ -362,8 +388,8 @@ TEST(CommandLineTest, HelpAndVersionWriteToStandardOutputAndExitWithZero) {
 TEST(CommandLineTest, AGoodCommandLineIsHandedBackWithoutAWord) {
   Ended ended = RunInChild([] {
     const char* argv[] = {"roseplot", "--png", "a.png", "--scale", "4", nullptr};
-    CommandLine o = CommandLineOrExit(5, argv, kBuiltIn);
-    if (o.png != "a.png" || o.scale != 4) ::_exit(3);
+    CommandLine o = CommandLineOrExit(5, argv);
+    if (o.Name("png") != "a.png" || o.Whole("scale") != 4) ::_exit(3);
   });
   EXPECT_EQ(ended.exit_code, 0);
   EXPECT_EQ(ended.out + ended.err, "");

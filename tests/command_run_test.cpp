@@ -157,6 +157,40 @@ TEST_F(CommandRunTest, SettingsOfTheCommandLineEqualTheSameBuiltInSettings) {
   EXPECT_NE(Difference(ReadPng(dir / "a.png"), readme_picture), "");
 }
 
+// The rose's settings, each case against its golden picture and plot: the
+// built-in values give the program's own, and a fractional m with the
+// turns that close it, a negative a, an m of 0 and an a that the world
+// window clips give theirs.
+TEST_F(CommandRunTest, TheRosesSettingsDrawTheirGoldenPictureAndPlot) {
+  struct Case {
+    std::string picture;  // the golden files
+    std::string plot;
+    std::vector<std::string> options;
+  };
+  const std::string roses = ROSEPLOT_TEST_DATA "/roses/";
+  const Case cases[] = {
+      {ROSEPLOT_SOURCE_DIR "/docs/roseplot.png",
+       ROSEPLOT_TEST_DATA "/rose_plot.hgl",
+       {"--amplitude", "3.5", "--frequency=7", "--turns", "1", "--step", "0.02"}},
+      {roses + "fractional.png",
+       roses + "fractional.hgl",
+       {"--amplitude=2.25", "--frequency=2.5", "--turns=2", "--step=0.01"}},
+      {roses + "negative.png", roses + "negative.hgl", {"--amplitude", "-3.5"}},
+      {roses + "circle.png", roses + "circle.hgl", {"--frequency", "0"}},
+      {roses + "clipped.png", roses + "clipped.hgl", {"--amplitude", "20"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picture);
+    std::vector<std::string> argv = {ROSEPLOT_BINARY, "--png", dir / "rose.png", "--plot",
+                                     dir / "rose.hgl"};
+    argv.insert(argv.end(), c.options.begin(), c.options.end());
+    ChildResult run = RunProgram(Headless(argv));
+    EXPECT_EQ(run.exit_code, 0) << run.output << run.errors;
+    EXPECT_TRUE(MatchesGolden(Golden(c.picture, "roses"), FileContent(dir / "rose.png")));
+    EXPECT_TRUE(MatchesGolden(Golden(c.plot, "roses"), FileContent(dir / "rose.hgl")));
+  }
+}
+
 // The help of a build tells the settings built into that build.
 TEST_F(CommandRunTest, TheHelpTellsTheBuiltInSettings) {
   ChildResult help = RunProgram({ROSEPLOT_SETTINGS_BINARY, "--help"});

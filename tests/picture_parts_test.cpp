@@ -14,6 +14,7 @@
 #include "plotunit/text_block.h"
 #include "plotunit/world_window.h"
 #include "program/rose_curve.h"
+#include "program/rose_program.h"
 #include "tests/support/extended_text.h"
 #include "tests/support/fitted_window.h"
 #include "tests/support/plot_capture.h"
@@ -196,9 +197,35 @@ TEST_F(PicturePartsTest, TextBlockOnScreenAndPlotter) {
 
 TEST(RoseCurveTest, StartsExactlyAtThePetalTip) {
   Extended x = -1.0_ext, y = -1.0_ext;
-  RosePoint(0.0_ext, x, y);
+  RosePoint(BuiltInSettings().curve, 0.0_ext, x, y);
   EXPECT_EQ(x, 3.5_ext);
   EXPECT_EQ(y, 0.0_ext);
+  // A negative a mirrors the tip through the origin; a of 0 is the origin.
+  RosePoint({-2.25_ext, 2.5_ext, 2, 0.01_ext}, 0.0_ext, x, y);
+  EXPECT_EQ(x, -2.25_ext);
+  RosePoint({0.0_ext, 7.0_ext, 1, 0.02_ext}, 1.0_ext, x, y);
+  EXPECT_EQ(x, 0.0_ext);
+  EXPECT_EQ(y, 0.0_ext);
+}
+
+TEST(RoseCurveTest, TheBuiltInCurveIsTheProgramsOwn) {
+  const RoseCurve curve = BuiltInSettings().curve;
+  EXPECT_EQ(curve.a, 3.5_ext);
+  EXPECT_EQ(curve.m, 7.0_ext);
+  EXPECT_EQ(curve.turns, 1);
+  EXPECT_EQ(curve.step, 0.02_ext);
+}
+
+// The end of t: the program's own 2 pi for one turn, else turns x 2 pi
+// rounded once (3 x 2 pi is not exact, 2 x 2 pi and 4 x 2 pi are).
+TEST(RoseCurveTest, TheSweepEndsAtTurnsTimesTheExtended2Pi) {
+  constexpr Extended kTwoPi = 6.28318530717958647692528676655900577_ext;
+  auto end = [](Int16 turns) { return RoseEnd({3.5_ext, 7.0_ext, turns, 0.02_ext}); };
+  EXPECT_EQ(end(1), kTwoPi);
+  EXPECT_EQ(end(2), kTwoPi + kTwoPi);
+  EXPECT_EQ(end(3), 3.0_ext * kTwoPi);
+  EXPECT_EQ(end(4), 4.0_ext * kTwoPi);
+  EXPECT_EQ(end(1000), 1000.0_ext * kTwoPi);
 }
 
 }  // namespace

@@ -539,6 +539,26 @@ TEST_F(RunEndingTest, AFullDiskLeavesThePlotFileEndingOnAWholeUnit) {
   EXPECT_TRUE(IsWholeUnitPrefix(plot));
 }
 
+// A long curve without a window tells on the terminal how much of it is
+// drawn, on one line that is cleared at the end; with the standard error
+// not a terminal it tells nothing, and the picture is the same.
+TEST(ProgressTest, ALongCurveShowsItsProgressOnTheTerminalAlone) {
+  TempDir dir;
+  TmuxShell shell({kLeakSuppressions});
+  ASSERT_TRUE(shell.Running()) << "tmux did not start";
+  const std::string run = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + ROSEPLOT_BINARY +
+                          " --turns 1000 --step 0.002 --png ";
+  shell.Run(run + (dir / "shown.png") + "; echo rc=$?");
+  EXPECT_TRUE(shell.WaitForScreen("roseplot: drawing the curve, ", std::chrono::seconds(20)))
+      << shell.Screen();
+  ASSERT_TRUE(shell.WaitForScreen("rc=0", std::chrono::seconds(60))) << shell.Screen();
+  EXPECT_EQ(shell.Screen().find("drawing the curve"), std::string::npos) << shell.Screen();
+  shell.Run(run + (dir / "quiet.png") + " 2>" + (dir / "err.txt") + "; echo rc2=$?");
+  ASSERT_TRUE(shell.WaitForScreen("rc2=0", std::chrono::seconds(60))) << shell.Screen();
+  EXPECT_EQ(FileContent(dir / "err.txt"), "");
+  EXPECT_TRUE(FileContent(dir / "shown.png") == FileContent(dir / "quiet.png"));
+}
+
 // Where the window could never be seen, nor get a key, graphics do not
 // start: the graphics error, exit code 1, and no crash, within a few
 // seconds even where a display takes the connection and never answers.

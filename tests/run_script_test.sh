@@ -16,6 +16,12 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 [ -s rel.hgl ] || fail "rel.hgl is not where run.sh was started"
 grep -qx "No desktop: the picture is saved in rel.png" err.txt || fail "no saved line for rel.png: $(cat err.txt)"
 
+# The options are the program's: a new one's value is not taken for a file,
+# and --png shortened still names the picture.
+"$checkout/run.sh" --amplitude -2 --pn short.png 2>err.txt >out.txt || fail "run.sh exited with $?: $(cat err.txt)"
+[ -s short.png ] || fail "short.png is not where run.sh was started"
+grep -qx "No desktop: the picture is saved in short.png" err.txt || fail "no saved line for short.png: $(cat err.txt)"
+
 for option in --help --version; do
   "$checkout/run.sh" "$option" 2>err.txt >out.txt || fail "run.sh $option exited with $?"
   [ -s out.txt ] || fail "run.sh $option printed nothing"

@@ -50,10 +50,12 @@ class WindowTest : public testing::Test {
 
   std::string DisplaySetting() const { return "DISPLAY=" + display.Name(); }
 
-  // The program's picture as the capture driver draws it.
-  RgbImage CapturedPicture() {
+  // The program's picture as the capture driver draws it, with options.
+  RgbImage CapturedPicture(const std::vector<std::string>& options = {}) {
     std::string path = testing::TempDir() + "capture-" + std::to_string(::getpid()) + ".png";
-    ChildResult capture = RunProgram({ROSEPLOT_BINARY, "--png", path});
+    std::vector<std::string> argv = {ROSEPLOT_BINARY, "--png", path};
+    argv.insert(argv.end(), options.begin(), options.end());
+    ChildResult capture = RunProgram(argv);
     EXPECT_EQ(capture.exit_code, 0) << capture.output;
     RgbImage picture = ReadPng(path);
     ::unlink(path.c_str());
@@ -61,9 +63,10 @@ class WindowTest : public testing::Test {
   }
 
   // The program on the virtual display, standard input at its end.
-  BackgroundProgram StartProgram() {
-    return BackgroundProgram({ROSEPLOT_BINARY}, {DisplaySetting(), kLeakSuppressions},
-                             Input::kEndOfFile);
+  BackgroundProgram StartProgram(const std::vector<std::string>& options = {}) {
+    std::vector<std::string> argv = {ROSEPLOT_BINARY};
+    argv.insert(argv.end(), options.begin(), options.end());
+    return BackgroundProgram(argv, {DisplaySetting(), kLeakSuppressions}, Input::kEndOfFile);
   }
 
   // Presses a key in the window as a user does: the window gets the input
@@ -91,17 +94,32 @@ class WindowTest : public testing::Test {
   VirtualDisplay display;
 };
 
+// The window shows what --png draws, and its title says the picture is
+// complete; the title of another rose than the program's own names it,
+// with a and m as the legend shows them.
 TEST_F(WindowTest, TheWindowShowsThePictureAndAKeyEndsTheRun) {
-  RgbImage picture = CapturedPicture();
-  ASSERT_EQ(picture.width, 640);
-  BackgroundProgram program = StartProgram();
-  unsigned long window = display.Screen().WaitForWindow(kWaitingTitle, kPatience);
-  ASSERT_NE(window, 0u) << "no window titled \"" << kWaitingTitle << "\"";
-  EXPECT_EQ(Difference(display.Screen().Capture(window), picture), "");
-  PressKey(window, "space");
-  ASSERT_TRUE(program.WaitForExit(kPatience));
-  EXPECT_EQ(program.ExitCode(), 0);
-  EXPECT_EQ(program.Output(), "");
+  struct Case {
+    std::vector<std::string> options;
+    std::string title;
+  };
+  const Case cases[] = {
+      {{}, kWaitingTitle},
+      {{"--amplitude", "-2.25", "--frequency", "2.5"},
+       "roseplot: R = -2.3 cos(2.5 t) - press a key"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    RgbImage picture = CapturedPicture(c.options);
+    ASSERT_EQ(picture.width, 640);
+    BackgroundProgram program = StartProgram(c.options);
+    unsigned long window = display.Screen().WaitForWindow(c.title, kPatience);
+    ASSERT_NE(window, 0u) << "no window titled \"" << c.title << "\"";
+    EXPECT_EQ(Difference(display.Screen().Capture(window), picture), "");
+    PressKey(window, "space");
+    ASSERT_TRUE(program.WaitForExit(kPatience));
+    EXPECT_EQ(program.ExitCode(), 0);
+    EXPECT_EQ(program.Output(), "");
+  }
 }
 
 TEST_F(WindowTest, AnEnlargedWindowShowsThePictureScaledByAWholeFactor) {

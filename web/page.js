@@ -1,7 +1,9 @@
 // roseplot's page: reads the form, has the worker (worker.js) run the
 // program, shows the picture, its messages and its states, and offers the
-// plot and the PNG. The page never waits for the program: a long drawing
-// leaves it free, and Stop (or Esc) ends the worker.
+// plot, its SVG, the PNG and the command line that draws the same. The
+// address holds the settings: a link opens the same drawing, and Back the
+// one before. The page never waits for the program: a long drawing leaves
+// it free, and Stop (or Esc) ends the worker.
 'use strict';
 
 (() => {
@@ -17,16 +19,24 @@
   const stopButton = byId('stop');
   const saveButton = byId('save-png');
   const plotLink = byId('plot-download');
+  const svgLink = byId('svg-download');
+  const copyButton = byId('copy-command');
+  const commandLine = byId('command');
+  const curveName = byId('curve');
   const fields = form.elements;
-  const textFields = ['cm-per-unit', 'xmin', 'ymin'];
+  // The fields of the run's settings, made from the program's table of
+  // settings: each is the option of its id, its first value the built-in.
+  const textFields = [...form.querySelectorAll('input[data-setting]')].map((field) => field.id);
   const labelOf = (name) => document.querySelector(`label[for="${name}"]`).textContent.trim();
   const canvasName = canvas.getAttribute('aria-label');
+  const pageTitle = document.title;
+  const curveText = curveName.textContent;
 
   // What a run-time error means, in a line below the program's message.
   const meaningOf = (status, settings) => {
     switch (status) {
       case 200:
-        return Number(settings.cmPerUnit) === 0 ?
+        return Number(settings.values['cm-per-unit']) === 0 ?
                    'Division by zero: centimetres per unit 0 makes the world window empty.' :
                    'Division by zero.';
       case 205:
@@ -48,12 +58,14 @@
   let drawing = false;
   let drawnKey = null;  // the settings of the picture shown, while it is current
   let plotUrl = null;
+  let svgUrl = null;
   let statusTimer = 0;
   let redrawTimer = 0;
 
   const setState = (state) => {
     document.body.dataset.state = state;
     saveButton.disabled = state !== 'drawn';
+    copyButton.disabled = state !== 'drawn';
   };
 
   // The picture at the largest whole multiple of its size in the screen's
@@ -78,6 +90,16 @@
     stage.style.marginLeft =
         arrangement === 'stacked' ? `${Math.max(0, Math.floor((room.width - width) / 2))}px` : '0';
   };
+  // The width of a scrollbar where scrollbars take room; 0 where they are
+  // laid over the page.
+  const scrollbarWidth = () => {
+    const probe = document.createElement('div');
+    probe.style.cssText = 'position:absolute;top:-999px;width:100px;height:100px;overflow:scroll';
+    document.body.append(probe);
+    const width = probe.offsetWidth - probe.clientWidth;
+    probe.remove();
+    return width;
+  };
   const fitsWindow = (room) => {
     const view = document.documentElement;
     const picture = stage.getBoundingClientRect();
@@ -90,7 +112,11 @@
   };
   const fitCanvas = () => {
     const ratio = window.devicePixelRatio || 1;
-    const room = {width: document.documentElement.clientWidth, height: window.innerHeight};
+    // The scrollbar's room is kept whether the window shows one yet or not.
+    const room = {
+      width: Math.min(document.documentElement.clientWidth, window.innerWidth - scrollbarWidth()),
+      height: window.innerHeight,
+    };
     const key = `${room.width}x${room.height}@${ratio}`;
     if (key === fitted) return;
     fitted = key;
@@ -128,15 +154,20 @@
   };
 
   const clearPlot = () => {
-    if (plotUrl !== null) URL.revokeObjectURL(plotUrl);
-    plotUrl = null;
-    plotLink.hidden = true;
-    plotLink.removeAttribute('href');
+    for (const url of [plotUrl, svgUrl]) {
+      if (url !== null) URL.revokeObjectURL(url);
+    }
+    plotUrl = svgUrl = null;
+    for (const link of [plotLink, svgLink]) {
+      link.hidden = true;
+      link.removeAttribute('href');
+    }
+    commandLine.textContent = '';
   };
 
   // Moves the focus off a button that has just been disabled.
   const keepFocus = () => {
-    if (document.activeElement === stopButton || document.activeElement === saveButton) {
+    if ([stopButton, saveButton, copyButton].includes(document.activeElement)) {
       drawButton.focus();
     }
   };
@@ -147,7 +178,7 @@
   const colours = new Uint32Array(16);
   const littleEndian = new Uint8Array(new Uint32Array([1]).buffer)[0] === 1;
   const context = canvas.getContext('2d');
-  const paint = ({picture, palette, legend}) => {
+  const paint = ({picture, palette, legend}, settings) => {
     for (let i = 0; i < 16; ++i) {
       const [r, g, b] = palette.subarray(i * 3, i * 3 + 3);
       colours[i] = littleEndian ? ((255 << 24) | (b << 16) | (g << 8) | r) >>> 0 :
@@ -166,10 +197,13 @@
       pixels[i + 3] = colours[picture[i + 3]];
     }
     context.putImageData(image, 0, 0);
-    const [xMin, xMax, yMin, yMax, cmPerUnit] = legend;
+    const [, , xMin, xMax, yMin, yMax, cmPerUnit] = legend;
+    const curve = curveOf(settings);
     canvas.setAttribute('aria-label',
-                        `${canvasName}; world bounds: X from ${xMin} to ${xMax}, Y from ${
-                            yMin} to ${yMax}; 1 unit is ${cmPerUnit} cm`);
+                        `${canvasName.replace('R = a cos(m t)', curve)}; world bounds: X from ${
+                            xMin} to ${xMax}, Y from ${yMin} to ${yMax}; 1 unit is ${cmPerUnit} cm`);
+    curveName.textContent = curveText.replace('R = a cos(m t)', curve);
+    document.title = pageTitle.replace('R = a cos(m t)', curve);
     canvas.hidden = false;
     if (performance.getEntriesByName('roseplot-painted').length === 0) {
       performance.mark('roseplot-painted');
@@ -211,7 +245,7 @@
     const {settings, asked} = current;
     endDrawing();
     if (reply.type === 'picture') {
-      paint(reply);
+      paint(reply, settings);
       drawnKey = JSON.stringify(settings);
       markInvalid(null);
       showMessage('');
@@ -220,6 +254,11 @@
         plotLink.href = plotUrl;
         plotLink.hidden = false;
       }
+      svgUrl = URL.createObjectURL(new Blob(reply.svg, {type: 'image/svg+xml'}));
+      svgLink.href = svgUrl;
+      svgLink.hidden = false;
+      commandLine.textContent = commandOf(settings);
+      remember(settings);
       // How long the program ran, for the page's benchmark.
       document.body.dataset.runMs = reply.runMs.toFixed(1);
       setState('drawn');
@@ -295,7 +334,12 @@
         if (data.id === 0 || (current !== null && data.id === current.id)) fail(data.message);
         return;
       }
-      if (current !== null && data.id === current.id) finished(data);
+      if (current === null || data.id !== current.id) return;
+      if (data.type === 'progress') {
+        if (drawing) showStatus(data.text === '' ? 'Drawing…' : `Drawing… ${data.text}`);
+        return;
+      }
+      finished(data);
     };
     worker.onerror = (event) => {
       event.preventDefault();
@@ -315,12 +359,77 @@
   };
 
   const readSettings = () => ({
-    cmPerUnit: fields['cm-per-unit'].value.trim(),
-    xmin: fields.xmin.value.trim(),
-    ymin: fields.ymin.value.trim(),
+    values: Object.fromEntries(textFields.map((name) => [name, fields[name].value.trim()])),
     plot: fields.plot.checked,
     portrait: fields.orientation.value === 'portrait',
   });
+
+  // The words of the command line that draws the picture of the settings,
+  // as the core takes them; the plot goes to the page.
+  const argumentsOf = (settings) => [
+    ...textFields.flatMap((name) => [`--${name}`, settings.values[name]]),
+    ...(settings.portrait ? ['--portrait'] : []),
+    ...(settings.plot ? ['--plot', 'CON'] : []),
+  ];
+
+  // The curve drawn, named with the values as typed.
+  const curveOf = ({values}) => {
+    let name = `R = ${values.amplitude} cos(${values.frequency} t)`;
+    if (values.turns !== fields.turns.defaultValue) name += `, ${values.turns} turns`;
+    if (values.step !== fields.step.defaultValue) name += `, step ${values.step}`;
+    return name;
+  };
+
+  // The settings that are not the built-in ones: the address's query and
+  // the command line.
+  const changed = (settings) => ({
+    values: textFields.filter((name) => settings.values[name] !== fields[name].defaultValue),
+    plot: settings.plot !== fields.plot.defaultChecked,
+    portrait: settings.portrait,
+  });
+
+  // A word as the shell takes it: quoted unless it is plain.
+  const shellWord = (word) =>
+      /^[A-Za-z0-9_.,:+=@%/-]+$/.test(word) ? word : `'${word.replace(/'/g, "'\\''")}'`;
+
+  // The command line that draws the same picture, and the plot with it.
+  const commandOf = (settings) => {
+    const {values, plot, portrait} = changed(settings);
+    const words = ['roseplot', ...values.flatMap((name) => [`--${name}`, settings.values[name]])];
+    if (portrait) words.push('--portrait');
+    if (plot && settings.plot) words.push('--plot', 'roseplot.hgl');
+    return words.map(shellWord).join(' ');
+  };
+
+  // The address of the settings: ?amplitude=2.5&... with those that are not
+  // the built-in ones.
+  const queryOf = (settings) => {
+    const {values, plot, portrait} = changed(settings);
+    const query = new URLSearchParams(values.map((name) => [name, settings.values[name]]));
+    if (plot) query.set('plot', settings.plot ? 'on' : 'off');
+    if (portrait) query.set('orientation', 'portrait');
+    const text = query.toString();
+    return text === '' ? location.pathname : `?${text}`;
+  };
+
+  // The form as the address says, the built-in values where it says nothing.
+  const applyAddress = () => {
+    const query = new URLSearchParams(location.search);
+    for (const name of textFields) {
+      fields[name].value = query.has(name) ? query.get(name) : fields[name].defaultValue;
+    }
+    fields.plot.checked =
+        query.has('plot') ? query.get('plot') === 'on' : fields.plot.defaultChecked;
+    fields.orientation.value = query.get('orientation') === 'portrait' ? 'portrait' : 'landscape';
+  };
+
+  // A picture drawn with other settings than the address's becomes a new
+  // entry of the history.
+  const remember = (settings) => {
+    const address = queryOf(settings);
+    const now = location.search === '' ? location.pathname : location.search;
+    if (address !== now) history.pushState(null, '', address);
+  };
 
   // Draws with the form's settings; asked: by Draw (or Enter), not by a
   // change of a field.
@@ -353,7 +462,8 @@
     statusTimer = setTimeout(() => {
       statusLine.textContent = 'Drawing…';
     }, 250);
-    worker.postMessage({type: 'draw', id: current.id, settings});
+    worker.postMessage({type: 'draw', id: current.id,
+                        settings: {arguments: argumentsOf(settings), plot: settings.plot}});
     if (!workerHasModule) {
       const id = current.id;
       const target = worker;
@@ -406,7 +516,21 @@
     }
   });
   saveButton.addEventListener('click', savePng);
+  copyButton.addEventListener('click', async () => {
+    try {
+      await navigator.clipboard.writeText(commandLine.textContent);
+      showStatus('Copied the command line.');
+    } catch (e) {
+      showStatus(`The command line could not be copied: ${e.message}`);
+    }
+  });
+  // Back and Forward: the form as the address says, and its picture.
+  window.addEventListener('popstate', () => {
+    applyAddress();
+    draw(false);
+  });
   window.addEventListener('resize', fitCanvas);
+  if (location.protocol !== 'file:') applyAddress();
   draw(false);
   fitCanvas();
 })();

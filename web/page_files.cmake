@@ -1,13 +1,15 @@
 # The page's files in the page's folder, once the core is built (cmake -P):
 # the page's script; the worker's, the core's own script in front of it;
-# the core; index.html configured with the settings and with the version
+# the core; index.html configured with the settings, the fields of the form
+# (FIELDS, made from the table of settings) and with the version
 # of each script and of the core, the start of its SHA-256; the README the
 # page links; and every file gzipped beside it (NAME.gz) for a server that
 # sends it so.
 #
 #   cmake -DSOURCE_DIR=web -DREADME=README.md -DCORE_DIR=core -DPAGE_DIR=page
-#         -DSETTINGS=page_settings.cmake -P page_files.cmake
+#         -DFIELDS=form_fields.html -DSETTINGS=page_settings.cmake -P page_files.cmake
 include(${SETTINGS})
+file(READ ${FIELDS} PAGE_FIELDS)
 configure_file(${SOURCE_DIR}/page.js ${PAGE_DIR}/page.js COPYONLY)
 file(READ ${CORE_DIR}/roseplot_core.js core_script)
 file(READ ${SOURCE_DIR}/worker.js worker_script)

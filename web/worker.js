@@ -8,8 +8,12 @@
 // Messages, each an object with a type:
 //   from the page  {type: 'module', module}   the compiled core
 //                  {type: 'draw', id, settings}
+//                    settings: {arguments, plot}, the words of the command
+//                    line that draws the picture, and whether the plot is
+//                    wanted
 //   to the page    {type: 'picture', id, width, height, picture, palette,
-//                   legend, plot, runMs}
+//                   legend, plot, svg, runMs}
+//                  {type: 'progress', id, text}       how far a long drawing is
 //                  {type: 'refused', id, message}     a setting is bad
 //                  {type: 'error', id, status, message}  a run-time error
 //                  {type: 'failed', id, message}      the program could not run
@@ -24,6 +28,7 @@
   async function run(id, settings) {
     const lines = [];
     const units = [];
+    const svg = [];
     const core = await createRosePlot({
       instantiateWasm(imports, receive) {
         WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled));
@@ -32,14 +37,14 @@
       print: (line) => lines.push(line),
       printErr: (line) => lines.push(line),
       onPlotUnit: (unit) => units.push(unit),
+      onSvg: (piece) => svg.push(piece),
+      onProgress: (text) => self.postMessage({type: 'progress', id, text}),
     });
     const started = performance.now();
     let status;
     try {
-      status = core.ccall('rose_page_draw', 'number',
-                          ['string', 'string', 'string', 'number', 'number'],
-                          [settings.cmPerUnit, settings.xmin, settings.ymin,
-                           settings.plot ? 1 : 0, settings.portrait ? 1 : 0]);
+      status = core.ccall('rose_page_draw', 'number', ['string'],
+                          [settings.arguments.join('\n')]);
     } catch (e) {
       if (!e || e.name !== 'ExitStatus') throw e;
       // The program has ended the run: a run-time error, its message on the
@@ -56,10 +61,10 @@
     const picture = core.HEAPU8.slice(at, at + width * height);
     const colours = core._rose_page_palette();
     const palette = core.HEAPU8.slice(colours, colours + 16 * 3);
-    const legend = core.UTF8ToString(core._rose_page_legend_numbers()).split('\n').slice(0, 5);
+    const legend = core.UTF8ToString(core._rose_page_legend_numbers()).split('\n').slice(0, 7);
     const runMs = performance.now() - started;
     return [{type: 'picture', id, width, height, picture, palette, legend,
-             plot: settings.plot ? units : null, runMs},
+             plot: settings.plot ? units : null, svg, runMs},
             [picture.buffer]];
   }
 

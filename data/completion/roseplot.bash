@@ -2,10 +2,20 @@
 # Installed as share/bash-completion/completions/roseplot; from a checkout:
 # source data/completion/roseplot.bash
 
-# The options, as roseplot --help lists them; those of the first line take a
-# value, after = or as the next word.
-_roseplot_value_options="--cm-per-unit --xmin --ymin --plot --png --svg --scale"
-_roseplot_flag_options="--portrait --help --version"
+# The options, as the roseplot being completed lists them in its --help
+# ("--name=VALUE" takes a value, after = or as the next word), into
+# _roseplot_value_options and _roseplot_flag_options.
+_roseplot_options()
+{
+    local line
+    _roseplot_value_options="" _roseplot_flag_options=""
+    while read -r line; do
+        case $line in
+            --*=*) _roseplot_value_options+=" ${line%%=*}" ;;
+            --*) _roseplot_flag_options+=" ${line%% *}" ;;
+        esac
+    done < <(LC_ALL=C "$1" --help 2>/dev/null)
+}
 
 # The names of ports and devices that --plot takes besides a file; case does
 # not matter to roseplot.
@@ -33,6 +43,7 @@ _roseplot()
 {
     local cur prev words cword split
     _init_completion -s || return
+    _roseplot_options "$1"
 
     case $(_roseplot_option_of "$prev") in
         --plot)
@@ -56,10 +67,12 @@ _roseplot()
             COMPREPLY=($(compgen -W "1 2 3 4 5 6 7 8" -- "$cur"))
             return
             ;;
-        --cm-per-unit | --xmin | --ymin)
-            return # a number
-            ;;
     esac
+    local option
+    option=$(_roseplot_option_of "$prev")
+    if [[ -n $option && " $_roseplot_value_options " == *" $option "* ]]; then
+        return # a number
+    fi
     $split && return # --help=, --portrait=: no value to offer
 
     COMPREPLY=($(compgen -W "$_roseplot_value_options $_roseplot_flag_options" -- "$cur"))

@@ -17,11 +17,42 @@ void PacedWindowDriver::PumpEvents() {
   if (dirty_ && PresentDue()) Present();
 }
 
+void PacedWindowDriver::ShowProgress(std::string_view text) {
+  if (!HasWindow()) return;
+  FpuTrapsMasked masked;
+  if (text.empty()) {
+    SetTitle(DrawingTitle());
+    return;
+  }
+  progress_title_ = std::string(DrawingTitle()) + " - drawing " + std::string(text);
+  SetTitle(progress_title_.c_str());
+}
+
+void PacedWindowDriver::SetCaption(std::string_view caption) {
+  drawing_title_.clear();
+  waiting_title_.clear();
+  if (!caption.empty()) {
+    drawing_title_ = std::string(kDrawingTitle) + ": " + std::string(caption);
+    waiting_title_ = drawing_title_ + (kWaitingTitle + std::string_view(kDrawingTitle).size());
+  }
+  if (!HasWindow()) return;
+  FpuTrapsMasked masked;
+  SetTitle(DrawingTitle());
+}
+
+const char* PacedWindowDriver::DrawingTitle() const {
+  return drawing_title_.empty() ? kDrawingTitle : drawing_title_.c_str();
+}
+
+const char* PacedWindowDriver::WaitingTitle() const {
+  return waiting_title_.empty() ? kWaitingTitle : waiting_title_.c_str();
+}
+
 void PacedWindowDriver::PresentDrawn() {
   dirty_ = true;
   if (!PresentDue()) return;
   FpuTrapsMasked masked;
-  if (title_ != kDrawingTitle) SetTitle(kDrawingTitle);
+  if (title_ == WaitingTitle()) SetTitle(DrawingTitle());
   // Presenting first: with SDL on X11 its round trip reads the events that
   // have come, which are then taken without another look at the connection;
   // a close interrupts the drawing.
@@ -33,7 +64,7 @@ bool PacedWindowDriver::ShowForWait() {
   bool arrived = TakeEvents();
   if (dirty_) Present();
   // The title tells the user (and a script) that the picture is complete.
-  if (shown_ && title_ != kWaitingTitle) SetTitle(kWaitingTitle);
+  if (shown_ && title_ != WaitingTitle()) SetTitle(WaitingTitle());
   return TakeEvents() || arrived;
 }
 

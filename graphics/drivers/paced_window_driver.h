@@ -21,6 +21,8 @@ std::string NoWindow(std::string_view why);
 class PacedWindowDriver : public FramebufferDriver {
  public:
   void PumpEvents() override;
+  void ShowProgress(std::string_view text) override;
+  void SetCaption(std::string_view caption) override;
 
  protected:
   using Clock = std::chrono::steady_clock;
@@ -38,6 +40,9 @@ class PacedWindowDriver : public FramebufferDriver {
   // counts as presented now.
   void Present();
   void SetTitle(const char* title);
+  // The titles while drawing and while waiting, with the caption if any.
+  const char* DrawingTitle() const;
+  const char* WaitingTitle() const;
 
   // The picture has changed: brought to the screen with the drawing title
   // once the last present is long enough ago, the events taken after it.
@@ -54,6 +59,9 @@ class PacedWindowDriver : public FramebufferDriver {
   bool shown_ = false;  // false once the user has closed the window
   bool dirty_ = false;  // something changed since the last present
   const char* title_ = kDrawingTitle;
+  std::string progress_title_;  // the drawing title with the drawing's progress
+  std::string drawing_title_;   // with the caption; empty: none
+  std::string waiting_title_;
   Clock::time_point last_present_;
 };
 

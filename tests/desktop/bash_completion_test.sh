@@ -12,6 +12,8 @@ roseplot=$(realpath "$2")
 helpers=/usr/share/bash-completion/bash_completion
 [ -f "$helpers" ] || { echo "bash-completion is not installed: skipped"; exit 77; }
 
+# The completion asks the roseplot it completes for its options.
+PATH=$(dirname "$roseplot"):$PATH
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" && mkdir pictures && touch rose.hgl rose.png || exit 1
@@ -56,6 +58,10 @@ roseplot --pn -|-|COM1
 roseplot --svg |rose.png pictures|COM1
 roseplot --scale |1 8|0 9 rose.png
 roseplot --xmin ||rose.png --plot
+roseplot --amp ||rose.png --plot
+roseplot --turns=||rose.png --plot
+roseplot --st|--step|--scale --svg
+roseplot --fr|--frequency|
 roseplot --portrait --|--plot --png --help --version|
 roseplot |--plot --xmin|rose.png
 CASES

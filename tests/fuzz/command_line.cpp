@@ -5,19 +5,23 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "numbers/extended.h"
 #include "program/command_line.h"
+#include "program/settings_table.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {
 
 using rose::CommandLine;
-using rose::DecimalOption;
 using rose::ExtendedBits;
+using rose::Setting;
+using rose::SettingRule;
+using rose::SettingValue;
 
 // The natural number digits (base 10^9, lowest first) times factor.
 void Multiply(std::vector<std::uint32_t>& digits, std::uint32_t factor) {
@@ -81,13 +85,35 @@ rose::ParsedCommandLine Parse(const std::vector<std::string>& arguments) {
   return rose::ParseCommandLine(static_cast<int>(arguments.size()), argv.data());
 }
 
-void AddDecimal(std::vector<std::string>& arguments, const char* option, const DecimalOption& d) {
-  if (d.given) arguments.push_back(std::string(option) + "=" + ExactDecimal(rose::BitsOf(d.value)));
+// The setting's value as arguments that give it again: a decimal exactly, a
+// name as the next argument (a name may begin with '-').
+void AddSetting(std::vector<std::string>& arguments, const Setting& setting,
+                const SettingValue& value) {
+  if (!value.given) return;
+  const std::string option = "--" + std::string(setting.name);
+  switch (setting.rule) {
+    case SettingRule::kFlag:
+      arguments.push_back(option);
+      break;
+    case SettingRule::kName:
+      arguments.insert(arguments.end(), {option, value.text});
+      break;
+    case SettingRule::kDecimal:
+    case SettingRule::kPositiveDecimal:
+      arguments.push_back(option + "=" + ExactDecimal(rose::BitsOf(value.decimal)));
+      break;
+    case SettingRule::kWholeNumber:
+      arguments.push_back(option + "=" + std::to_string(value.whole));
+      break;
+  }
 }
 
-void CheckSameDecimal(const DecimalOption& a, const DecimalOption& b) {
+void CheckSameSetting(const SettingValue& a, const SettingValue& b) {
   FUZZ_CHECK(a.given == b.given);
-  if (a.given) FUZZ_CHECK(rose::BitsOf(a.value) == rose::BitsOf(b.value));
+  if (!a.given) return;
+  FUZZ_CHECK(rose::BitsOf(a.decimal) == rose::BitsOf(b.decimal));
+  FUZZ_CHECK(a.whole == b.whole);
+  FUZZ_CHECK(a.text == b.text);
 }
 
 }  // namespace
@@ -116,29 +142,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckOneLine(shared);
   }
 
-  // Printed back: the decimals exactly, the names as the next argument (a
-  // name may begin with '-'), the flags.
+  // Printed back, every setting of the table that is given.
   std::vector<std::string> again = {"roseplot"};
-  AddDecimal(again, "--cm-per-unit", line.cm_per_unit);
-  AddDecimal(again, "--xmin", line.xmin);
-  AddDecimal(again, "--ymin", line.ymin);
-  if (line.plot) again.insert(again.end(), {"--plot", *line.plot});
-  if (line.png) again.insert(again.end(), {"--png", *line.png});
-  if (line.svg) again.insert(again.end(), {"--svg", *line.svg});
-  if (line.portrait) again.push_back("--portrait");
-  again.push_back("--scale=" + std::to_string(line.scale));
+  const std::span<const Setting> table = rose::SettingTable();
+  for (std::size_t row = 0; row < table.size(); ++row) {
+    AddSetting(again, table[row], line.values[row]);
+  }
 
   const rose::ParsedCommandLine reread = Parse(again);
   FUZZ_CHECK(reread.error.empty());
   const CommandLine& back = reread.options;
   FUZZ_CHECK(!back.help && !back.version);
-  CheckSameDecimal(line.cm_per_unit, back.cm_per_unit);
-  CheckSameDecimal(line.xmin, back.xmin);
-  CheckSameDecimal(line.ymin, back.ymin);
-  FUZZ_CHECK(line.plot == back.plot);
-  FUZZ_CHECK(line.png == back.png);
-  FUZZ_CHECK(line.svg == back.svg);
-  FUZZ_CHECK(line.portrait == back.portrait);
-  FUZZ_CHECK(line.scale == back.scale);
+  for (std::size_t row = 0; row < table.size(); ++row) {
+    CheckSameSetting(line.values[row], back.values[row]);
+  }
   return 0;
 }

@@ -213,8 +213,8 @@ void CheckText(const std::string& text) {
     const rose::ParsedCommandLine line = rose::ParseCommandLine(2, argv);
     const std::string_view error = line.error;
     if (taken) {
-      FUZZ_CHECK(error.empty() && line.options.xmin.given);
-      FUZZ_CHECK(rose::BitsOf(line.options.xmin.value) == number.bits);
+      FUZZ_CHECK(error.empty() && line.options["xmin"].given);
+      FUZZ_CHECK(rose::BitsOf(line.options["xmin"].decimal) == number.bits);
     } else if (is_decimal) {
       FUZZ_CHECK(error.ends_with(" is beyond the range of an extended real"));
     } else {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -107,18 +108,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char* together[] = {"roseplot", joined.c_str(), nullptr};
   const rose::ParsedCommandLine a = rose::ParseCommandLine(3, separate);
   const rose::ParsedCommandLine b = rose::ParseCommandLine(2, together);
-  FUZZ_CHECK(a.error == b.error && a.options.plot == b.options.plot);
+  FUZZ_CHECK(a.error == b.error && a.options.Name("plot") == b.options.Name("plot"));
   if (name.empty() || name.size() > kMaxPlotNameLength) {
-    FUZZ_CHECK(!a.options.plot);
+    FUZZ_CHECK(!a.options.Name("plot"));
     CheckOneLine(a.error);
     return 0;
   }
-  FUZZ_CHECK(a.error.empty() && a.options.plot);
-  FUZZ_CHECK(*a.options.plot == (name == "-" ? std::string("CON") : name));
+  const std::optional<std::string> plot = a.options.Name("plot");
+  FUZZ_CHECK(a.error.empty() && plot);
+  FUZZ_CHECK(*plot == (name == "-" ? std::string("CON") : name));
   rose::PlotChannel from_command_line{};
   from_command_line.fd = -1;
-  rose::BindPlotChannel(from_command_line, *a.options.plot);
-  FUZZ_CHECK(from_command_line.name.View() == *a.options.plot);
+  rose::BindPlotChannel(from_command_line, *plot);
+  FUZZ_CHECK(from_command_line.name.View() == *plot);
   CheckTarget(from_command_line.name);
   return 0;
 }

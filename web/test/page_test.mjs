@@ -73,17 +73,23 @@ async function load(url = server.url) {
   return settled();
 }
 
-// Sets the form as a script would, then clicks Draw.
+// Sets the form as a script would, then clicks Draw: the fields of values
+// (by their ids) and the three of the world window as given, every other
+// field its built-in value.
 async function drawWith({cmPerUnit = '2.0', xmin = '-7.0', ymin = '-5.0', plot = false,
-                         orientation = 'landscape'} = {}) {
+                         orientation = 'landscape', values = {}} = {}) {
   await page.evaluate((s) => {
     const f = document.getElementById('settings').elements;
+    for (const field of document.querySelectorAll('input[data-setting]')) {
+      field.value = field.defaultValue;
+    }
     f['cm-per-unit'].value = s.cmPerUnit;
     f.xmin.value = s.xmin;
     f.ymin.value = s.ymin;
+    for (const [id, value] of Object.entries(s.values)) f[id].value = value;
     f.plot.checked = s.plot;
     f.orientation.value = s.orientation;
-  }, {cmPerUnit, xmin, ymin, plot, orientation});
+  }, {cmPerUnit, xmin, ymin, plot, orientation, values});
   await page.click('#draw');
   return settled();
 }
@@ -355,6 +361,11 @@ try {
     {field: 'xmin', id: 'xmin', label: 'XMin', value: ''},
     {field: 'ymin', id: 'ymin', label: 'YMin', value: '1e99999'},
     {field: 'ymin', id: 'ymin', label: 'YMin', value: '-.5'},
+    {id: 'amplitude', label: 'Amplitude a', value: 'x'},
+    {id: 'frequency', label: 'Frequency m', value: '1e5000'},
+    {id: 'turns', label: 'Turns', value: '1001'},
+    {id: 'turns', label: 'Turns', value: '1.5'},
+    {id: 'step', label: 'Step of t', value: '0'},
   ];
   for (const {field, id, label, value} of badSettings) {
     await check(`${label} '${value}': the command line's message for the field, the last ` +
@@ -363,7 +374,8 @@ try {
       const native = runNative(nativeBinary, [`--${id}`, value, '--png', join(scratch, 'bad.png')]);
       assert.equal(native.status, 2);
       const words = native.stderr.split('\n')[0].replace(/^roseplot: --[a-z-]+: /, '');
-      assert.equal(await drawWith({[field]: value, plot: true}), 'refused');
+      const bad = field ? {[field]: value} : {values: {[id]: value}};
+      assert.equal(await drawWith({...bad, plot: true}), 'refused');
       const shown = await seen();
       assert.equal(shown.message, `${label}: ${words}`);
       assert.equal(shown.invalid, id);
@@ -426,6 +438,23 @@ try {
     });
   }
 
+  await check('a long curve shows beside "Drawing…" how much of it is done; Stop ends it',
+              async () => {
+    await page.evaluate(() => {
+      const f = document.getElementById('settings').elements;
+      f.turns.value = '1000';
+      f.step.value = '1e-9';
+    });
+    await page.click('#draw');
+    await page.waitForFunction(
+        () => /^Drawing… the curve, \d+ %$/.test(document.getElementById('status').textContent),
+        {timeout: 10000});
+    await page.click('#stop');
+    assert.equal(await settled(), 'interrupted');
+    assert.equal((await seen()).status, '');
+    assert.equal(await drawWith(), 'drawn');
+  });
+
   await check('the picture follows a typed setting without a click, an invalid one dims it',
               async () => {
     const png = join(scratch, 'typed.png');
@@ -471,8 +500,66 @@ try {
     assert.match(picture.name, /^The rose curve .*Grandi 1723.*world bounds: X from -7\.0 to 6\.5, Y from -5\.0 to 4\.9; 1 unit is 2\.0 cm$/);
     const controls = nodes.filter((n) => ['textbox', 'combobox', 'checkbox'].includes(n.role));
     assert.deepEqual(controls.map((n) => n.name),
-                     ['Centimetres per unit', 'XMin', 'YMin', 'Orientation',
+                     ['Amplitude a', 'Frequency m', 'Turns', 'Step of t',
+                      'Centimetres per unit', 'XMin', 'YMin', 'Orientation',
                       'Plotter output (HP-GL/2)']);
+  });
+
+  // Another rose: the address holds its settings, a link to it opens the
+  // same drawing, Back returns to the one before; the command line the page
+  // gives draws the same picture and the same SVG natively.
+  const rose = {amplitude: '2.25', frequency: '2.5', turns: '2', step: '0.01'};
+  await check('the address holds the settings: a link opens the same drawing, Back the one ' +
+              'before', async () => {
+    assert.equal(await load(), 'drawn');
+    assert.equal(await drawWith({values: rose, xmin: '-6.5'}), 'drawn');
+    const address = page.url();
+    const query = new URL(address).searchParams;
+    assert.deepEqual(Object.fromEntries(query), {...rose, xmin: '-6.5'});
+    const png = join(scratch, 'rose.png');
+    const native = runNative(nativeBinary, ['--amplitude', '2.25', '--frequency', '2.5',
+                                            '--turns', '2', '--step', '0.01', '--xmin', '-6.5',
+                                            '--png', png]);
+    assert.equal(native.status, 0, native.stderr);
+    assert.equal(await differencesFromPng(png), null);
+    assert.match(await page.$eval('h1', (h) => h.textContent),
+                 /R = 2\.25 cos\(2\.5 t\), 2 turns, step 0\.01/);
+    assert.match(await page.$eval('#screen', (c) => c.getAttribute('aria-label')),
+                 /^The rose curve R = 2\.25 cos\(2\.5 t\), 2 turns, step 0\.01, /);
+    // Back: the built-in drawing, its address and its form.
+    await page.goBack();
+    await page.waitForFunction(() => location.search === '' &&
+                                         document.body.dataset.state === 'drawn');
+    assert.equal(await differencesFromPng(readme), null);
+    assert.equal(await page.$eval('#amplitude', (i) => i.value), '3.5');
+    // The link, opened anew.
+    assert.equal(await load(address), 'drawn');
+    assert.equal(await page.$eval('#turns', (i) => i.value), '2');
+    assert.equal(await differencesFromPng(png), null);
+  });
+
+  await check("the copied command line's --png is the canvas, its --svg the page's SVG",
+              async () => {
+    assert.equal(await drawWith({values: {...rose, amplitude: '-2.25'}, orientation: 'portrait'}),
+                 'drawn');
+    const context = browser.defaultBrowserContext();
+    await context.overridePermissions(new URL(page.url()).origin,
+                                      ['clipboard-read', 'clipboard-write',
+                                       'clipboard-sanitized-write']);
+    await page.click('#copy-command');
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    assert.equal(copied, await page.$eval('#command', (c) => c.textContent));
+    assert.equal(copied, 'roseplot --amplitude -2.25 --frequency 2.5 --turns 2 --step 0.01 ' +
+                         '--portrait');
+    const png = join(scratch, 'copied.png');
+    const svg = join(scratch, 'copied.svg');
+    const native = runNative(nativeBinary, [...copied.split(' ').slice(1), '--png', png,
+                                            '--svg', svg]);
+    assert.equal(native.status, 0, native.stderr);
+    assert.equal(await differencesFromPng(png), null);
+    const drawing = await download('#svg-download');
+    assert.equal(drawing.name, 'roseplot.svg');
+    assert.ok(drawing.bytes.equals(readFileSync(svg)), 'the SVG differs from the native one');
   });
 
   // Files that fail, each for its own reason: the message the page shows,
