@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "plotter/hpgl.h"
+#include "program/rose_curve.h"
 #include "program/settings_table.h"
 #include "system/output_files.h"
 #include "system/run_error.h"
@@ -130,6 +131,7 @@ std::string ReadSetting(const Setting& setting, std::string_view text, SettingVa
         return option + ": " + Quoted(text) + " is not greater than zero";
       }
       value.decimal = decimal;
+      value.text = std::string(text);
       break;
     }
     case SettingRule::kWholeNumber:
@@ -253,6 +255,18 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     }
   }
   if (optind < argc) return fail("extra operand " + Quoted(storage[optind]));
+  // A step that no longer moves t on before the sweep's end would draw
+  // without end: t + S rounds to t. It is refused with room to spare: half
+  // of it must still move the end on.
+  if (const SettingValue& step = options["step"]; step.given) {
+    const RoseCurve curve = SettingsOf(options).curve;
+    const Extended end = RoseEnd(curve);
+    if (!(end + curve.step * 0.5_ext > end)) {
+      return fail(
+          "--step: " + Quoted(step.text) + " is too small to carry t to " +
+          (curve.turns == 1 ? std::string("2 pi") : std::to_string(curve.turns) + " x 2 pi"));
+    }
+  }
   return parsed;
 }
 

@@ -323,6 +323,10 @@ TEST(CommandLineTest, BadArgumentsNameTheArgumentAndExitWithTwo) {
       {{"--step", "0"}, "--step: '0' is not greater than zero"},
       {{"--step=-0.02"}, "--step: '-0.02' is not greater than zero"},
       {{"--step", "1e-99999"}, "--step: '1e-99999' is beyond the range of an extended real"},
+      // t + S would round to t before the end: the sweep would never end.
+      {{"--step", "1e-30"}, "--step: '1e-30' is too small to carry t to 2 pi"},
+      {{"--turns", "1000", "--step=4e-19"},
+       "--step: '4e-19' is too small to carry t to 1000 x 2 pi"},
       {{"--s", "1"}, "option '--s' is ambiguous; possibilities: '--step' '--scale' '--svg'"},
       {{"stray", "--bogus"}, "extra operand 'stray'"},
       {{"a\nb"}, "extra operand 'a\\x0Ab'"},
