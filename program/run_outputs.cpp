@@ -1,0 +1,112 @@
+#include "program/run_outputs.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "system/io_error.h"
+#include "system/output_files.h"
+#include "system/run_error.h"
+
+namespace rose {
+
+namespace {
+
+constexpr RunOutputKind kKinds[] = {
+    {"png", true, MakePngOutput},
+    {"svg", false, MakeSvgOutput},
+};
+
+// "-" is the standard output. A file, or a name with no file yet, is
+// replaced whole: the content is written beside it and takes its place
+// once complete, so that a failing or interrupted run leaves it as it was.
+// (Where a symbolic link leads, the link stays.) Anything else (a FIFO, a
+// device, a pipe reached as /dev/stdout) is written as it is, opened as
+// the plot channel opens: without waiting, so that a FIFO without a reader
+// is run-time error 152.
+int OpenOutputFile(const std::string& name, bool& replacing) {
+  replacing = false;
+  if (name == "-") return STDOUT_FILENO;
+  int err = 0;
+  const std::string path = FinalName(name, err);
+  if (err != 0) RunError(IoErrorNumber(err));
+  const OutputName there = OutputNameKind(path.c_str());
+  if (there == OutputName::kOther) {
+    const int fd = OpenOutput(path.c_str(), true);
+    if (fd < 0) RunError(IoErrorNumber(-fd));
+    return fd;
+  }
+  // A file that may not be written is not replaced either.
+  if (there == OutputName::kFile && (err = FileWriteError(path.c_str())) != 0) {
+    RunError(IoErrorNumber(err));
+  }
+  const int fd = OpenReplacement(path.c_str());
+  if (fd < 0) RunError(IoErrorNumber(-fd));
+  replacing = true;
+  return fd;
+}
+
+}  // namespace
+
+std::span<const RunOutputKind> RunOutputKinds() { return kKinds; }
+
+bool ToStandardOutput(std::string_view name) {
+  return name == "-" || NameSameFile(std::string(name).c_str(), nullptr);
+}
+
+bool AnyRunOutput(const CommandLine& line) {
+  for (const RunOutputKind& kind : kKinds) {
+    if (line.Name(kind.option)) return true;
+  }
+  return false;
+}
+
+bool AnyRunOutputToStandardOutput(const CommandLine& line) {
+  for (const RunOutputKind& kind : kKinds) {
+    if (const auto name = line.Name(kind.option); name && ToStandardOutput(*name)) return true;
+  }
+  return false;
+}
+
+void RefuseBinaryOnTerminal(const CommandLine& line) {
+  if (!::isatty(STDOUT_FILENO)) return;
+  for (const RunOutputKind& kind : kKinds) {
+    const auto name = line.Name(kind.option);
+    if (!kind.binary || !name || !ToStandardOutput(*name)) continue;
+    std::string upper(kind.option);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::fprintf(stderr,
+                 "roseplot: the %s is not written to a terminal; redirect the standard output "
+                 "(roseplot --%s - > rose.%s)\n",
+                 upper.c_str(), std::string(kind.option).c_str(), std::string(kind.option).c_str());
+    std::exit(kBadArgumentsExit);
+  }
+}
+
+RunOutputs::RunOutputs(const CommandLine& line, RoseSettings& settings) {
+  for (const RunOutputKind& kind : kKinds) {
+    const auto name = line.Name(kind.option);
+    if (!name) continue;
+    bool replacing = false;
+    const int fd = OpenOutputFile(*name, replacing);
+    opened_.push_back({kind.make(line), fd, replacing});
+  }
+  for (Opened& each : opened_) each.output->Begin(each.fd, settings);
+}
+
+void RunOutputs::Finish(const CaptureDriver& capture) {
+  for (Opened& each : opened_) each.output->Finish(each.fd, capture);
+  // Every file is written before any takes its name's place.
+  for (const Opened& each : opened_) {
+    if (each.replacing) {
+      if (int err = CommitReplacement(each.fd); err != 0) RunError(IoErrorNumber(err));
+    } else if (each.fd != STDOUT_FILENO) {
+      if (int err = CloseOutput(each.fd); err != 0) RunError(IoErrorNumber(err));
+    }
+  }
+}
+
+}  // namespace rose

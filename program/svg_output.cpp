@@ -1,0 +1,37 @@
+// --svg: the plot as SVG, drawn from the plot's units as the channel is
+// given them, written as it is drawn. A run without plotter output makes
+// them all the same, for the SVG alone: its channel gets not one byte.
+#include <optional>
+
+#include "plotter/svg.h"
+#include "plotunit/drawing_state.h"
+#include "program/run_outputs.h"
+
+namespace rose {
+
+namespace {
+
+class SvgOutput final : public RunOutput {
+ public:
+  void Begin(int fd, RoseSettings& settings) override {
+    svg_.emplace(fd);
+    svg_->only = !settings.plotter_on;
+    settings.plotter_on = true;
+    State.PlotFile.copy = &*svg_;
+  }
+  void Finish(int, const CaptureDriver&) override {
+    State.PlotFile.copy = nullptr;
+    svg_->Finish();
+  }
+
+ private:
+  std::optional<SvgPlotFile> svg_;
+};
+
+}  // namespace
+
+std::unique_ptr<RunOutput> MakeSvgOutput(const CommandLine&) {
+  return std::make_unique<SvgOutput>();
+}
+
+}  // namespace rose
