@@ -9,19 +9,19 @@
 //
 // The way: |x| = m * 2^q is reduced to r = |x| - n * pi/2 with |r| <= pi/4
 // (Payne and Hanek's method, with the bits of 2/pi in pi_bits.h), and the
-// sine or cosine of r is summed from its Taylor series, all in fixed point of
-// F = 64 * W bits. The error of the result is bounded (see Evaluate); when
-// the rounding of the result is not settled by that bound the whole is done
-// again with more bits: W = 2 first (128 bits), then 4, then 16. The bound
-// is never guessed: each answer is the one rounding shared by both ends of
-// an interval known to hold the true value. (Neither function is ever
-// exactly halfway between two extended reals, for the sine and cosine of a
-// nonzero rational number are transcendental.) W = 2 settled every one of
-// four million random arguments tried; W = 4 and 16 are for arguments whose
-// sine or cosine lies yet closer to a halfway point, or that lie nearer a
-// multiple of pi/2. If one left the rounding open even at W = 16 the
-// function would stop with run-time error 207 rather than answer; none is
-// known to.
+// sine or cosine of r is summed from its Taylor series by Horner's rule,
+// all in fixed point of F = 64 * W bits. The error of the result is bounded
+// (see Evaluate); when the rounding of the result is not settled by that
+// bound the whole is done again with more bits: W = 2 first (128 bits),
+// then 4, then 16. The bound is never guessed: each answer is the one
+// rounding shared by both ends of an interval known to hold the true value.
+// (Neither function is ever exactly halfway between two extended reals, for
+// the sine and cosine of a nonzero rational number are transcendental.)
+// W = 2 settled every one of the random arguments the tests try at each
+// precision; W = 4 and 16 are for arguments whose sine or cosine lies yet
+// closer to a halfway point, or that lie nearer a multiple of pi/2. If one
+// left the rounding open even at W = 16 the function would stop with
+// run-time error 207 rather than answer; none is known to.
 #pragma once
 
 #include <cstdint>
@@ -54,46 +54,75 @@ constexpr std::uint64_t TwoOverPiChunk(int end) {
   return word(index) << offset | word(index + 1) >> (64 - offset);
 }
 
-// The sine (or cosine) of a fixed-point r in [0, pi/4] (r in units of
-// 2^-F) as a fixed-point value of W + 1 words, with the number of terms
-// summed.
-//
-// The bound: every product and quotient is truncated, so each computed term
-// t'_k lies below the true r^k / k! (of the computed r) by d_k units, with
-// d_(k+2) <= (d_k * z + t'_k * 1 + 1) / ((k + 1)(k + 2)) + 1, z = r^2 < 0.62:
-// d_k < 1.5 for every k. The sum stops at the first term that is 0, whose
-// true value is then below 1.5 units, and as the terms alternate and
-// decrease the rest of the series is smaller still. So the sum is off by
-// less than 1.5 * (terms + 1) units.
+// The series' coefficients after the first, in fixed point of F = 64 * W
+// bits, rounded down: 1/(2j)! for the cosine and 1/(2j + 1)! for the sine,
+// j = 1, 2, ..., up to the last that is not 0 (floor(floor(a / b) / c) =
+// floor(a / (b c)), so each is the exact floor, less than 1 unit low).
 template <int W>
-constexpr Natural<W + 1> Evaluate(const Natural<W>& r, bool cosine, int& terms) {
+struct SeriesCoefficients {
+  static constexpr int kMost = 96;  // enough for 1/171!, the last one of W = 16
+  Natural<W> cosine[kMost];
+  Natural<W> sine[kMost];
+  int cosine_count = 0;
+  int sine_count = 0;
+};
+
+template <int W>
+constexpr SeriesCoefficients<W> MakeSeriesCoefficients() {
+  SeriesCoefficients<W> table;
+  Natural<W + 1> one;
+  one.SetWord(W, 1);
+  for (const bool cosine : {true, false}) {
+    Natural<W>* c = cosine ? table.cosine : table.sine;
+    int& count = cosine ? table.cosine_count : table.sine_count;
+    // 1/k! after 1/0! or 1/1!, two factors at a time.
+    std::uint64_t k = cosine ? 0 : 1;
+    Natural<W + 1> next = DivideSmall(one, (k + 1) * (k + 2));
+    for (k += 2; !next.IsZero(); k += 2) {
+      if (count == table.kMost) NaturalCapacityExceeded();
+      c[count++] = Natural<W>(next);
+      next = DivideSmall(next, (k + 1) * (k + 2));
+    }
+  }
+  return table;
+}
+
+template <int W>
+inline constexpr SeriesCoefficients<W> kSeriesCoefficients = MakeSeriesCoefficients<W>();
+
+// The sine (or cosine) of a fixed-point r in [0, pi/4] (r in units of
+// 2^-F) as a fixed-point value of W + 1 words, less than kEvaluationError
+// units from the sine (or cosine) of that r.
+//
+// With z = r^2 (truncated: less than 1 unit low, and below 0.62), the sum
+// is Horner's: cos r = 1 - z q, q = c1 - z (c2 - z (c3 - ...)), and sin r =
+// r (1 - z q) = r - r z q with q alike, the coefficients c_j those above.
+// Each step q_j = c_j - z q_(j+1) stays within [0, c_j], as z c_(j+1) <
+// c_j, and so below 1/2. Its error is that of c_j (1 unit), of the
+// truncated product (1), of z times q_(j+1) (below 1/2), and z < 0.62
+// times the error of q_(j+1): each step's error e_j <= 2.5 + 0.62 e_(j+1),
+// so every e_j < 2.5 / 0.38 < 6.6 units. The terms left out, each below 1
+// unit from the first on and falling by more than half from one to the
+// next, add less than 2. The last product with z (and for the sine the two
+// with r, below 0.8) add 1 unit each and keep the rest below what it was:
+// both are off by less than 8.6 + 2 units.
+inline constexpr std::uint64_t kEvaluationError = 11;
+
+template <int W>
+constexpr Natural<W + 1> Evaluate(const Natural<W>& r, bool cosine) {
   const Natural<W> z = Product<W, W>(r, r);
-  Natural<W> sum;
-  Natural<W> term;
-  int k;
-  if (cosine) {
-    term = DivideSmall(z, 2);  // the sum is 1 - (z/2 - z^2/24 + ...)
-    k = 2;
-  } else {
-    term = r;
-    k = 1;
-  }
-  bool add = true;
-  terms = 0;
-  while (!term.IsZero()) {
-    sum = add ? Plus(sum, term) : Minus(sum, term);
-    ++terms;
-    add = !add;
-    term = DivideSmall(Product<W, W>(term, z), static_cast<std::uint64_t>(k + 1) * (k + 2));
-    k += 2;
-  }
-  Natural<W + 1> value(sum);
+  const SeriesCoefficients<W>& table = kSeriesCoefficients<W>;
+  const Natural<W>* c = cosine ? table.cosine : table.sine;
+  const int count = cosine ? table.cosine_count : table.sine_count;
+  Natural<W> q = c[count - 1];
+  for (int j = count - 2; j >= 0; --j) q = Minus(c[j], Product<W, W>(z, q));
+  const Natural<W> zq = Product<W, W>(z, q);
   if (cosine) {
     Natural<W + 1> one;
     one.SetWord(W, 1);
-    value = Minus(one, value);
+    return Minus(one, Natural<W + 1>(zq));
   }
-  return value;
+  return Natural<W + 1>(Minus(r, Product<W, W>(r, zq)));
 }
 
 // The extended real nearest to value * 2^-F; false when value has too few
@@ -157,11 +186,10 @@ constexpr bool SinCosAt(std::uint64_t m, int q, bool cosine, ExtendedBits& out) 
   // -sin r, -cos r, +sin r.
   bool negative = cosine ? ((quadrant + 1) & 2) != 0 : (quadrant & 2) != 0;
   if (!use_cosine) negative = negative != r_negative;
-  int terms = 0;
-  const Natural<W + 1> value = Evaluate(r, use_cosine, terms);
+  const Natural<W + 1> value = Evaluate(r, use_cosine);
   // Both functions change by no more than their argument does, so the error
-  // of r adds to that of the sum: 4 + 1.5 * (terms + 1) < 2 * terms + 6.
-  const Natural<W + 1> error(static_cast<std::uint64_t>(2 * terms + 6));
+  // of r adds to that of the sum: below 4 + kEvaluationError units.
+  const Natural<W + 1> error(4 + kEvaluationError);
   if (value.BitWidth() <= error.BitWidth() + 1) return false;
   ExtendedBits low{};
   ExtendedBits high{};
