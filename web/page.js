@@ -32,17 +32,22 @@
   const pageTitle = document.title;
   const curveText = curveName.textContent;
 
-  // What a run-time error means, in a line below the program's message.
-  const meaningOf = (status, settings) => {
+  // What a run-time error means, in a line below the program's message;
+  // name: the field of the setting it comes from, or null.
+  const meaningOf = (status, settings, name) => {
+    const these = name === null ? 'these settings' :
+                                  `${labelOf(name)} ${settings.values[name]}`;
     switch (status) {
       case 200:
         return Number(settings.values['cm-per-unit']) === 0 ?
                    'Division by zero: centimetres per unit 0 makes the world window empty.' :
                    'Division by zero.';
       case 205:
-        return 'Floating-point overflow: a setting is too large for the picture.';
+        return name === null ?
+                   'Floating-point overflow: a setting is too large for the picture.' :
+                   `Floating-point overflow: ${these} is too large for the picture.`;
       case 207:
-        return 'Invalid floating-point operation: with these settings a coordinate of the ' +
+        return `Invalid floating-point operation: with ${these} a coordinate of the ` +
                'picture does not fit a 32-bit integer.';
       default:
         return 'The program ended with this run-time error.';
@@ -61,6 +66,15 @@
   let svgUrl = null;
   let statusTimer = 0;
   let redrawTimer = 0;
+  // Typing: the field typed in last and when. A refusal or a run-time error
+  // of a drawing that typing started is held (held: the reply) while the
+  // field is typed in, until the typing pauses or the field is left, so
+  // that nothing half-typed is reported.
+  let typedField = null;
+  let typedAt = 0;
+  let held = null;
+  let heldTimer = 0;
+  const kTypingPause = 600;
 
   const setState = (state) => {
     document.body.dataset.state = state;
@@ -241,8 +255,48 @@
     showNoPicture(text, 'failed');
   };
 
+  const stillTyping = () =>
+      typedField !== null && document.activeElement === fields[typedField] &&
+      performance.now() - typedAt < kTypingPause;
+
+  // The field a run-time error comes from: centimetres per unit 0 for a
+  // division by zero; else the only setting that is not the built-in one,
+  // or of several the one changed last. Null when none can be named.
+  const causeOf = (status, settings) => {
+    if (status === 200) {
+      return Number(settings.values['cm-per-unit']) === 0 ? 'cm-per-unit' : null;
+    }
+    const {values} = changed(settings);
+    if (values.length === 1) return values[0];
+    return values.includes(typedField) ? typedField : null;
+  };
+
+  const showHeld = () => {
+    clearTimeout(heldTimer);
+    if (held === null) return;
+    const reply = held;
+    held = null;
+    finished(reply);
+  };
+
   const finished = (reply) => {
     const {settings, asked} = current;
+    if (reply.type !== 'picture' && !asked && stillTyping()) {
+      // Half-typed: said once the typing pauses or the field is left; the
+      // picture before stays, not current.
+      endDrawing();
+      held = reply;
+      setState('typing');
+      clearTimeout(heldTimer);
+      heldTimer = setTimeout(function again() {
+        if (stillTyping()) {
+          heldTimer = setTimeout(again, kTypingPause - (performance.now() - typedAt));
+        } else {
+          showHeld();
+        }
+      }, kTypingPause - (performance.now() - typedAt));
+      return;
+    }
     endDrawing();
     if (reply.type === 'picture') {
       paint(reply, settings);
@@ -274,10 +328,10 @@
       if (asked && name !== null) fields[name].focus();
     } else {
       // A run-time error: the program's message and what it means.
-      const name = reply.status === 200 ? 'cm-per-unit' : null;
-      showNoPicture(`${reply.message}\n${meaningOf(reply.status, settings)}`, 'error');
+      const name = causeOf(reply.status, settings);
+      showNoPicture(`${reply.message}\n${meaningOf(reply.status, settings, name)}`, 'error');
       markInvalid(name);
-      if (name !== null) fields[name].focus();
+      if (asked && name !== null) fields[name].focus();
     }
   };
 
@@ -286,6 +340,7 @@
   // on the page, and the next drawing fetches it again.
   const loadCore = async () => {
     const name = 'roseplot_core.wasm';
+    coreNotice = '';
     let response;
     try {
       const early = files.wasmResponse;
@@ -302,9 +357,10 @@
     const type = (response.headers.get('Content-Type') || '').split(';')[0].trim();
     try {
       if (type === 'application/wasm') return await WebAssembly.compileStreaming(response);
+      const module = await WebAssembly.compile(await response.arrayBuffer());
       coreNotice = `The server sent ${name} as ${type || 'no type'}, not application/wasm: ` +
                    'the page compiled it from its bytes.';
-      return await WebAssembly.compile(await response.arrayBuffer());
+      return module;
     } catch (e) {
       throw new Error(`The program (${name}) could not be compiled (the server sent it as ${
           type || 'no type'}): ${e.message}. Draw tries again.`);
@@ -435,8 +491,10 @@
   // change of a field.
   const draw = (asked) => {
     clearTimeout(redrawTimer);
+    redrawTimer = 0;
     const settings = readSettings();
-    if (!asked && !drawing && drawnKey === JSON.stringify(settings)) return;
+    const shown = document.body.dataset.state === 'drawn' && drawnKey === JSON.stringify(settings);
+    if (!asked && shown) return;
     if (drawing) endWorker();  // the drawing before is given up
     if (location.protocol === 'file:') {
       showNoPicture('This page cannot run from a file: browsers start no worker for it and ' +
@@ -454,6 +512,11 @@
       return;
     }
     clearPlot();
+    // The last drawing's message and mark go with it.
+    held = null;
+    clearTimeout(heldTimer);
+    showMessage('');
+    markInvalid(null);
     current = {id: ++lastId, settings, asked};
     drawing = true;
     stopButton.disabled = false;
@@ -504,9 +567,23 @@
     draw(true);
   });
   // A changed setting draws again once the typing pauses.
-  form.addEventListener('input', () => {
+  form.addEventListener('input', (event) => {
+    if (textFields.includes(event.target.id)) {
+      typedField = event.target.id;
+      typedAt = performance.now();
+    }
     clearTimeout(redrawTimer);
     redrawTimer = setTimeout(() => draw(false), 150);
+  });
+  // A field left: what it holds is drawn and said at once.
+  form.addEventListener('focusout', (event) => {
+    if (event.target.id !== typedField) return;
+    typedField = null;
+    if (held !== null) {
+      showHeld();
+    } else if (redrawTimer !== 0) {
+      draw(false);
+    }
   });
   stopButton.addEventListener('click', stop);
   document.addEventListener('keydown', (event) => {

@@ -469,7 +469,9 @@ try {
           .catch(() => {});
       return settled();
     };
-    assert.equal(await typeInto('xmin', '-6.5x'), 'refused');
+    // Said once the typing pauses.
+    assert.equal(await typeInto('xmin', '-6.5x'), 'typing');
+    await page.waitForFunction(() => document.body.dataset.state === 'refused', {timeout: 5000});
     let shown = await seen();
     assert.equal(shown.message, "XMin: '-6.5x' is not a decimal number");
     assert.equal(shown.focus, 'xmin');
@@ -482,6 +484,132 @@ try {
     assert.equal(shown.focus, 'xmin');
     assert.equal(await differencesFromPng(png), null);
   });
+
+  // Typing at a person's pace, a key every 150 ms, into a field chosen by a
+  // click; what is seen meanwhile is recorded by the page on every change.
+  const typeSlowly = async (id, text) => {
+    await page.evaluate(() => {
+      const record = [];
+      const note = () => {
+        const message = document.getElementById('message');
+        const canvas = document.getElementById('screen');
+        record.push({state: document.body.dataset.state,
+                     message: message.checkVisibility() ? message.textContent : '',
+                     canvasVisible: canvas.checkVisibility(),
+                     focus: document.activeElement && document.activeElement.id});
+      };
+      self.roseplotSeen = {record, observer: new MutationObserver(note)};
+      self.roseplotSeen.observer.observe(document.body, {attributes: true, childList: true,
+                                                         subtree: true, characterData: true});
+    });
+    await page.click(`#${id}`, {clickCount: 3});
+    await page.keyboard.press('Backspace');
+    await page.keyboard.type(text, {delay: 150});
+    await page.waitForFunction(() => !['drawing', 'typing'].includes(document.body.dataset.state),
+                               {timeout: 10000});
+    return page.evaluate(() => {
+      self.roseplotSeen.observer.disconnect();
+      return self.roseplotSeen.record;
+    });
+  };
+
+  await check("typing '0.5' at a key every 150 ms shows no error at any moment, then its " +
+              'picture', async () => {
+    const png = join(scratch, 'half.png');
+    const native = runNative(nativeBinary, ['--cm-per-unit', '0.5', '--png', png]);
+    assert.equal(native.status, 0, native.stderr);
+    assert.equal(await drawWith(), 'drawn');
+    const record = await typeSlowly('cm-per-unit', '0.5');
+    const wrong = record.filter((r) => r.message !== '' || !r.canvasVisible ||
+                                       ['refused', 'error'].includes(r.state));
+    assert.deepEqual(wrong, []);
+    assert.equal((await seen()).state, 'drawn');
+    assert.equal(await differencesFromPng(png), null);
+  });
+
+  await check('after a run-time error, typing in another field keeps the focus there; the ' +
+              'error is said once the typing pauses', async () => {
+    assert.equal(await drawWith({cmPerUnit: '0'}), 'error');
+    const record = await typeSlowly('xmin', '-3.5');
+    assert.deepEqual(record.filter((r) => r.focus !== 'xmin'), [], 'the focus moved');
+    const shown = await seen();
+    assert.equal(await page.$eval('#xmin', (i) => i.value), '-3.5');
+    assert.equal(await page.$eval('#cm-per-unit', (i) => i.value), '0');
+    assert.equal(shown.state, 'error');
+    assert.match(shown.message, /^Runtime error 200 .*\nDivision by zero: centimetres per unit 0/);
+    assert.equal(shown.invalid, 'cm-per-unit');
+    assert.equal(shown.focus, 'xmin');
+  });
+
+  await check("a new drawing clears the last one's message: after an error, and after Esc",
+              async () => {
+    const during = async () => {
+      await page.waitForFunction(() => document.getElementById('status').textContent ===
+                                        'Drawing…', {timeout: 5000});
+      return seen();
+    };
+    assert.equal(await drawWith({cmPerUnit: '0'}), 'error');
+    await page.click('#cm-per-unit', {clickCount: 3});
+    await page.keyboard.type('1e-9', {delay: 30});
+    let shown = await during();
+    assert.equal(shown.message, '');
+    assert.equal(shown.invalid, null);
+    await page.keyboard.press('Escape');
+    assert.equal(await settled(), 'interrupted');
+    await page.click('#draw');
+    shown = await during();
+    assert.equal(shown.message, '');
+    await page.click('#stop');
+    assert.equal(await settled(), 'interrupted');
+  });
+
+  await check('leaving a half-typed field says at once what it holds', async () => {
+    assert.equal(await drawWith(), 'drawn');
+    await page.click('#ymin', {clickCount: 3});
+    await page.keyboard.type('-5.', {delay: 20});
+    await page.waitForFunction(() => document.body.dataset.state === 'typing', {timeout: 5000});
+    const left = Date.now();
+    await page.keyboard.press('Tab');
+    await page.waitForFunction(() => document.body.dataset.state === 'refused', {timeout: 5000});
+    assert.ok(Date.now() - left < 400, `said after ${Date.now() - left} ms`);
+    assert.equal((await seen()).message, "YMin: '-5.' is not a decimal number");
+  });
+
+  await check('a focused invalid field shows its focus ring', async () => {
+    assert.equal(await drawWith({xmin: 'x'}), 'refused');
+    const field = await page.$('#xmin');
+    const box = await field.boundingBox();
+    // Around the field, not in it, where the caret and the selection are.
+    const clip = {x: box.x - 6, y: box.y - 6, width: box.width + 12, height: 5};
+    // Focused from the keyboard, as a ring is shown for.
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Tab');
+    await page.keyboard.up('Shift');
+    await page.keyboard.press('Tab');
+    assert.equal((await seen()).focus, 'xmin');
+    const focused = await page.screenshot({clip});
+    await page.evaluate(() => document.activeElement.blur());
+    const unfocused = await page.screenshot({clip});
+    assert.ok(!focused.equals(unfocused), 'focused and unfocused look the same');
+  });
+
+  // Run-time errors of a coordinate too large, named by their setting.
+  const tooLarge = [
+    {id: 'ymin', label: 'YMin', value: '1e30'},
+    {id: 'xmin', label: 'XMin', value: '1e12'},
+  ];
+  for (const {id, label, value} of tooLarge) {
+    await check(`${label} ${value}: the run-time error 207 names the field`, async () => {
+      const native = runNative(nativeBinary, [`--${id}`, value, '--png', join(scratch, 'x.png')]);
+      assert.equal(native.status, 207);
+      assert.equal(await drawWith({[id]: value}), 'error');
+      const shown = await seen();
+      assert.equal(shown.message.replace(/ at [0-9A-F]{4}:[0-9A-F]{4}\./, ' at …'),
+                   `Runtime error 207 at …\nInvalid floating-point operation: with ${label} ${
+                       value} a coordinate of the picture does not fit a 32-bit integer.`);
+      assert.equal(shown.invalid, id);
+    });
+  }
 
   await check('an accessibility snapshot has a heading, the named picture and a label for ' +
               'every field', async () => {
@@ -605,6 +733,22 @@ try {
       server.faults.delete('/roseplot_core.wasm');
     }
     assert.equal(await load(), 'drawn');
+    assert.equal((await seen()).status, '');
+  });
+
+  await check('a core of the wrong type that cannot be compiled leaves no notice once a good ' +
+              'one is loaded', async () => {
+    server.faults.set('/roseplot_core.wasm', 'garbage-type');
+    try {
+      assert.equal(await load(), 'failed');
+      const shown = await seen();
+      assert.match(shown.message, /could not be compiled \(the server sent it as text\/plain\)/);
+      assert.equal(shown.status, '');
+    } finally {
+      server.faults.delete('/roseplot_core.wasm');
+    }
+    await page.click('#draw');
+    assert.equal(await settled(), 'drawn');
     assert.equal((await seen()).status, '');
   });
 
