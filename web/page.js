@@ -85,9 +85,14 @@
   // The picture at the largest whole multiple of its size in the screen's
   // own pixels that leaves room for the Draw button in the window: beside
   // the settings or above them, whichever allows more. Each pixel of the
-  // canvas is then a square of whole device pixels. The size depends on the
+  // canvas is then a square of whole device pixels. A screen narrower than
+  // the picture has it across its width, scaled by the browser without
+  // smoothing: on a phone each pixel of the canvas then covers one or two
+  // device pixels across. A window too low for the picture at one device
+  // pixel a pixel (a small screen held sideways) has it as large as leaves
+  // Draw in view, some of its lines lost. The size depends on the
   // window alone (the scrollbar's room is always kept), not on what is
-  // drawn or shown.
+  // drawn or shown. scale: device pixels for a pixel of the canvas.
   let fitted = '';
   const applyLayout = (scale, arrangement, room) => {
     const ratio = window.devicePixelRatio || 1;
@@ -97,7 +102,9 @@
     const width = Math.ceil(canvas.width * shown * 64) / 64;
     const height = Math.ceil(canvas.height * shown * 64) / 64;
     layout.className = arrangement;
-    canvas.style.transform = `scale(${shown})`;
+    // A third of a pixel or another fraction a millionth larger, not
+    // rounded down: the last column of the picture painted whole.
+    canvas.style.transform = `scale(${shown * (1 + 1e-6)})`;
     stage.style.width = `${width}px`;
     stage.style.height = `${height}px`;
     // Above the settings, the picture in the middle, from a whole pixel.
@@ -134,6 +141,11 @@
     const key = `${room.width}x${room.height}@${ratio}`;
     if (key === fitted) return;
     fitted = key;
+    // Narrow, and held upright or with Draw in view: across the width.
+    if (room.width < canvas.width) {
+      applyLayout(Math.floor(room.width * ratio) / canvas.width, 'stacked', room);
+      if (room.height >= room.width || fitsWindow(room)) return;
+    }
     const largest = Math.max(1, Math.floor((room.width * ratio) / canvas.width));
     for (let scale = largest; scale >= 1; --scale) {
       for (const arrangement of ['side', 'stacked']) {
@@ -141,8 +153,15 @@
         if (fitsWindow(room)) return;
       }
     }
-    // A narrow window: the picture as small as it gets, the settings below.
-    applyLayout(1, 'stacked', room);
+    // A low window: the picture smaller than its pixels, in steps of a
+    // 64th, as large as leaves Draw in view.
+    for (let width = 63; width >= 16; --width) {
+      for (const arrangement of ['side', 'stacked']) {
+        applyLayout(width / 64, arrangement, room);
+        if (fitsWindow(room)) return;
+      }
+    }
+    applyLayout(ratio / 4, 'stacked', room);
   };
 
   const showMessage = (text) => {

@@ -180,6 +180,9 @@ const layout = () => page.evaluate(() => {
   return {
     size: `${width.toFixed(2)} x ${height.toFixed(2)} device pixels`,
     scale: Math.round(width / 640),
+    // Of the window's width, on a screen narrower than the picture.
+    fills: view.clientWidth < 640 ? canvas.width / view.clientWidth : null,
+    deviceScale: Math.round(width) / 640,
     // Within the layout's 64ths of a CSS pixel: a third of a pixel cannot
     // be laid out exactly, and is painted as a whole device pixel.
     whole: Math.abs(width - 640 * Math.round(width / 640)) < ratio / 64 &&
@@ -194,7 +197,9 @@ const layout = () => page.evaluate(() => {
 
 // The device pixels of a screenshot of the window against the canvas's
 // own pixels, each of which should cover a square of scale x scale of
-// them: null when all are equal.
+// them (scale, device pixels for a canvas pixel, a whole number or not;
+// each device pixel shows the canvas pixel under its middle, the browser's
+// nearest neighbour): null when all are equal.
 async function screenshotDifferences(scale) {
   const shot = await page.screenshot({encoding: 'base64'});
   return page.evaluate(async (shot, scale) => {
@@ -206,20 +211,23 @@ async function screenshotDifferences(scale) {
     const box = canvas.getBoundingClientRect();
     const left = Math.round(box.left * devicePixelRatio);
     const top = Math.round(box.top * devicePixelRatio);
-    const width = canvas.width * scale;
-    const height = canvas.height * scale;
+    const width = Math.round(canvas.width * scale);
+    const height = Math.round(canvas.height * scale);
     if (left + width > bitmap.width || top + height > bitmap.height) {
       return `the canvas (${width} x ${height} at ${left}, ${top}) is not all in the ${
           bitmap.width} x ${bitmap.height} screenshot`;
     }
     const shown = screen.getImageData(left, top, width, height).data;
+    // A device pixel's middle on the border of two canvas pixels shows the
+    // one before.
+    const under = (at) => Math.ceil((at + 0.5) / scale) - 1;
     const drawn = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     let count = 0;
     let first = '';
     for (let y = 0; y < height; ++y) {
       for (let x = 0; x < width; ++x) {
         const s = (y * width + x) * 4;
-        const d = (Math.floor(y / scale) * canvas.width + Math.floor(x / scale)) * 4;
+        const d = (under(y) * canvas.width + under(x)) * 4;
         if (shown[s] !== drawn[d] || shown[s + 1] !== drawn[d + 1] ||
             shown[s + 2] !== drawn[d + 2]) {
           if (count++ === 0) {
@@ -245,8 +253,9 @@ try {
   });
 
   // Windows people use. scale: the whole multiple expected, the largest
-  // that leaves the Draw button in the window; portrait: the form may
-  // follow below the picture.
+  // that leaves the Draw button in the window; fills: a phone's screen
+  // narrower than the picture, which it fills the width of; portrait: the
+  // form may follow below the picture.
   const windows = [
     {width: 1280, height: 800, ratio: 1, scale: 1},
     {width: 1920, height: 1080, ratio: 1, scale: 2},
@@ -254,13 +263,15 @@ try {
     {width: 1366, height: 768, ratio: 1, scale: 1},
     {width: 1285, height: 1100, ratio: 1, scale: 1},
     {width: 1280, height: 800, ratio: 2, scale: 3},
-    {width: 390, height: 844, ratio: 3, scale: 1, phone: true, portrait: true},
+    {width: 390, height: 844, ratio: 3, fills: true, phone: true, portrait: true},
+    {width: 360, height: 640, ratio: 3, fills: true, phone: true, portrait: true},
     {width: 844, height: 390, ratio: 3, scale: 2, phone: true},
+    {width: 640, height: 360, ratio: 3, scale: 1, phone: true},
   ];
   for (const w of windows) {
     await check(`at ${w.width} x ${w.height}, ratio ${w.ratio}: the picture ${
-                    w.scale} times, whole and in view, after loading, after three Draws and ` +
-                'turned and back',
+                    w.fills ? 'across the width' : `${w.scale} times, whole`} and in view, after ` +
+                'loading, after three Draws and turned and back',
                 async () => {
       await page.setViewport({width: w.width, height: w.height, deviceScaleFactor: w.ratio,
                               isMobile: Boolean(w.phone), hasTouch: Boolean(w.phone)});
@@ -273,15 +284,19 @@ try {
         }
         const now = await layout();
         const when = round === 0 ? 'after loading' : `after Draw ${round}`;
-        assert.ok(now.whole, `${when}: ${now.size}, not a whole multiple of 640 x 480`);
-        assert.equal(now.scale, w.scale, `${when}: ${now.size}`);
+        if (w.fills) {
+          assert.ok(now.fills >= 0.9, `${when}: ${now.size}, ${now.fills} of the width`);
+        } else {
+          assert.ok(now.whole, `${when}: ${now.size}, not a whole multiple of 640 x 480`);
+          assert.equal(now.scale, w.scale, `${when}: ${now.size}`);
+        }
         if (first === null) first = now;
         assert.deepEqual(now, first, `${when}: the layout changed`);
         assert.equal(now.overflow, '', `${when}: it overflows sideways`);
         assert.ok(now.pictureInside, `${when}: the picture is not all in the window`);
         if (!w.portrait) assert.ok(now.drawInside, `${when}: Draw is not in the window`);
       }
-      assert.equal(await screenshotDifferences(w.scale), null);
+      assert.equal(await screenshotDifferences(w.fills ? first.deviceScale : w.scale), null);
       // Turned (a phone) or resized, and back: laid out again each time.
       const options = {deviceScaleFactor: w.ratio, isMobile: Boolean(w.phone),
                        hasTouch: Boolean(w.phone)};
@@ -290,7 +305,8 @@ try {
       await page.setViewport({width: w.height, height: w.width, ...options});
       await frame();
       const turned = await layout();
-      assert.ok(turned.whole && turned.overflow === '' && turned.pictureInside,
+      assert.ok((turned.whole || turned.fills >= 0.9) && turned.overflow === '' &&
+                    turned.pictureInside,
                 `turned: ${JSON.stringify(turned)}`);
       await page.setViewport({width: w.width, height: w.height, ...options});
       await frame();
@@ -608,6 +624,51 @@ try {
                    `Runtime error 207 at …\nInvalid floating-point operation: with ${label} ${
                        value} a coordinate of the picture does not fit a 32-bit integer.`);
       assert.equal(shown.invalid, id);
+    });
+  }
+
+  // The page's colours as the reader's system has them, dark or light: the
+  // background as asked for, every text readable on it (a contrast of 4.5
+  // or more), the picture the program's own.
+  const schemes = [
+    {scheme: 'dark', background: (l) => l < 0.05},
+    {scheme: 'light', background: (l) => l > 0.9},
+  ];
+  for (const {scheme, background} of schemes) {
+    await check(`in the ${scheme} colour scheme the page is ${scheme}, its text readable, the ` +
+                'picture the same', async () => {
+      await page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: scheme}]);
+      try {
+        assert.equal(await drawWith({xmin: 'x'}), 'refused');
+        const colours = await page.evaluate(() => {
+          const rgb = (text) => text.match(/[\d.]+/g).slice(0, 3).map(Number);
+          const luminance = (text) => {
+            const [r, g, b] = rgb(text).map((c) => {
+              const v = c / 255;
+              return v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+            });
+            return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+          };
+          const page = luminance(getComputedStyle(document.documentElement).backgroundColor);
+          const texts = ['h1', 'h1 small', '.field label', '.field .unit', '#about', '#about a',
+                         '#status', 'input'];
+          const poor = texts.map((selector) => {
+            const element = document.querySelector(selector);
+            const style = getComputedStyle(element);
+            const behind = selector === 'input' ? luminance(style.backgroundColor) : page;
+            const text = luminance(style.color);
+            const contrast = (Math.max(text, behind) + 0.05) / (Math.min(text, behind) + 0.05);
+            return contrast < 4.5 ? `${selector} ${contrast.toFixed(2)}` : '';
+          }).filter(Boolean);
+          return {page, poor};
+        });
+        assert.ok(background(colours.page), `the background's luminance is ${colours.page}`);
+        assert.deepEqual(colours.poor, [], 'texts of too little contrast');
+        assert.equal(await drawWith(), 'drawn');
+        assert.equal(await screenshotDifferences(1), null);
+      } finally {
+        await page.emulateMediaFeatures([]);
+      }
     });
   }
 
