@@ -205,6 +205,14 @@
     }
   };
 
+  // Once the first picture is painted: the service worker (sw.js), which
+  // keeps the page's files for a visit without a network. Without it the
+  // page works as before, online.
+  const keepOffline = () => {
+    if (!('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.register('sw.js').catch(() => {});
+  };
+
   // The picture through one image and a palette of whole pixels.
   const image = new ImageData(canvas.width, canvas.height);
   const pixels = new Uint32Array(image.data.buffer);
@@ -240,6 +248,7 @@
     canvas.hidden = false;
     if (performance.getEntriesByName('roseplot-painted').length === 0) {
       performance.mark('roseplot-painted');
+      keepOffline();
     }
   };
 

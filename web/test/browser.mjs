@@ -32,6 +32,9 @@ const kTypes = {
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
   '.md': 'text/plain; charset=utf-8',
+  '.png': 'image/png',
+  '.svg': 'image/svg+xml',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // Serves the files of dir on a free port of localhost, as a plain static
@@ -69,7 +72,12 @@ export async function servePage(dir) {
     url: `http://127.0.0.1:${server.address().port}/`,
     faults,
     requests,
-    close: () => new Promise((resolve) => server.close(resolve)),
+    // The browser's open connections too: closed, the page's address is not
+    // served at all.
+    close: () => new Promise((resolve) => {
+      server.close(resolve);
+      server.closeAllConnections();
+    }),
   };
 }
 

@@ -11,7 +11,7 @@
 // Exit code 0 when every check passes, 1 when one fails, 77 when there is
 // no Chromium to run it in.
 import assert from 'node:assert/strict';
-import {mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {request} from 'node:http';
 import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
@@ -144,6 +144,15 @@ const seen = () => page.evaluate(() => {
     plotOffered: document.getElementById('plot-download').checkVisibility(),
   };
 });
+
+// Waits until the page's service worker is active, at most 10 s.
+async function serviceWorkerReady() {
+  const ready = await page.evaluate(() => Promise.race([
+    navigator.serviceWorker.ready.then(() => true),
+    new Promise((resolve) => setTimeout(() => resolve(false), 10000)),
+  ]));
+  assert.ok(ready, 'no service worker is active after 10 s');
+}
 
 // A file the browser downloads when selector is clicked, from a folder of
 // its own.
@@ -862,6 +871,89 @@ try {
       assert.ok(!asked.includes('/favicon.ico'), `asked for ${asked.join(', ')}`);
     } finally {
       await own.close();
+    }
+  });
+
+  await check('the manifest is valid, its icons there, and the page installable', async () => {
+    assert.equal(await load(), 'drawn');
+    await serviceWorkerReady();
+    const {url, errors, data} = await session.send('Page.getAppManifest');
+    assert.equal(new URL(url).pathname, '/roseplot.webmanifest');
+    assert.deepEqual(errors, []);
+    const manifest = JSON.parse(data);
+    assert.equal(manifest.short_name, 'roseplot');
+    assert.equal(manifest.start_url, './');
+    const icons = await page.evaluate(async (icons) => Promise.all(icons.map(async (icon) => {
+      const response = await fetch(icon.src);
+      if (!response.ok) return `${icon.src}: ${response.status}`;
+      const image = new Image();
+      image.src = icon.src;
+      await image.decode();
+      const size = `${image.naturalWidth}x${image.naturalHeight}`;
+      return response.headers.get('Content-Type') === icon.type &&
+                     (icon.sizes === 'any' || icon.sizes === size) ?
+                 '' :
+                 `${icon.src}: ${response.headers.get('Content-Type')} ${size}`;
+    })), manifest.icons);
+    assert.deepEqual(icons.filter(Boolean), []);
+    const {installabilityErrors} = await session.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, []);
+  });
+
+  await check('a second visit without a network draws the picture, at another address too',
+              async () => {
+    const offline = await servePage(pageDir);
+    let served = true;
+    try {
+      assert.equal(await load(offline.url), 'drawn');
+      await serviceWorkerReady();
+      await offline.close();
+      served = false;
+      expectedErrors = [/ERR_CONNECTION_REFUSED|Failed to load resource/];
+      for (const address of [offline.url, `${offline.url}?xmin=-6.5`]) {
+        assert.equal(await load(address), 'drawn', address);
+        assert.equal((await seen()).message, '');
+      }
+      assert.equal(await page.$eval('#xmin', (i) => i.value), '-6.5');
+      assert.equal(await drawWith(), 'drawn');
+      assert.equal(await differencesFromPng(readme), null);
+    } finally {
+      expectedErrors = [];
+      if (served) await offline.close();
+    }
+  });
+
+  await check('a new version of the page is the one drawn with on the next visit, and the ' +
+              'only one kept', async () => {
+    const dir = join(scratch, 'versions');
+    cpSync(pageDir, dir, {recursive: true});
+    const versions = await servePage(dir);
+    let served = true;
+    const kept = () => page.evaluate(() => caches.keys());
+    try {
+      assert.equal(await load(versions.url), 'drawn');
+      await serviceWorkerReady();
+      const [first] = await kept();
+      // The next build: another page, and so another service worker.
+      const edit = (name, from, to) => {
+        const file = join(dir, name);
+        writeFileSync(file, readFileSync(file, 'utf8').replace(from, to));
+      };
+      edit('index.html', '<h1>roseplot', '<h1>roseplot, the next');
+      edit('sw.js', first, 'roseplot-next');
+      rmSync(join(dir, 'index.html.gz'));
+      assert.equal(await load(versions.url), 'drawn');
+      assert.match(await page.$eval('h1', (h) => h.textContent), /^roseplot, the next/);
+      await page.waitForFunction(async () => (await caches.keys()).join() === 'roseplot-next',
+                                 {timeout: 10000});
+      await versions.close();
+      served = false;
+      expectedErrors = [/ERR_CONNECTION_REFUSED|Failed to load resource/];
+      assert.equal(await load(versions.url), 'drawn');
+      assert.match(await page.$eval('h1', (h) => h.textContent), /^roseplot, the next/);
+    } finally {
+      expectedErrors = [];
+      if (served) await versions.close();
     }
   });
 
