@@ -12,9 +12,10 @@ const kFiles = '@PAGE_OFFLINE_FILES@'.split(' ');
 const kKept = 'roseplot-@PAGE_HTML_VERSION@';
 
 self.addEventListener('install', (event) => {
+  // From the browser's own cache where it has them: the versioned files
+  // cannot be stale, and the rest are checked with the server.
   event.waitUntil(caches.open(kKept)
-                      .then((kept) => kept.addAll(kFiles.map((file) => new Request(file, {
-                                                                 cache: 'reload'}))))
+                      .then((kept) => kept.addAll(kFiles))
                       .then(() => self.skipWaiting()));
 });
 
