@@ -18,6 +18,7 @@
   const drawButton = byId('draw');
   const stopButton = byId('stop');
   const saveButton = byId('save-png');
+  const exactButton = byId('exact-pixels');
   const plotLink = byId('plot-download');
   const svgLink = byId('svg-download');
   const copyButton = byId('copy-command');
@@ -102,6 +103,8 @@
     const width = Math.ceil(canvas.width * shown * 64) / 64;
     const height = Math.ceil(canvas.height * shown * 64) / 64;
     layout.className = arrangement;
+    // Exact pixels is offered where the picture is scaled by a fraction.
+    exactButton.hidden = Number.isInteger(scale) && !exactPixels();
     // A third of a pixel or another fraction a millionth larger, not
     // rounded down: the last column of the picture painted whole.
     canvas.style.transform = `scale(${shown * (1 + 1e-6)})`;
@@ -131,6 +134,7 @@
            picture.bottom + top <= room.height + 0.01 && button.right + left <= room.width &&
            button.bottom + top <= room.height;
   };
+  const exactPixels = () => exactButton.getAttribute('aria-pressed') === 'true';
   const fitCanvas = () => {
     const ratio = window.devicePixelRatio || 1;
     // The scrollbar's room is kept whether the window shows one yet or not.
@@ -138,9 +142,15 @@
       width: Math.min(document.documentElement.clientWidth, window.innerWidth - scrollbarWidth()),
       height: window.innerHeight,
     };
-    const key = `${room.width}x${room.height}@${ratio}`;
+    const key = `${room.width}x${room.height}@${ratio}${exactPixels() ? ' exact' : ''}`;
     if (key === fitted) return;
     fitted = key;
+    // Asked for: a whole multiple of the device pixels, the largest that
+    // fits the width, Draw where it falls.
+    if (exactPixels()) {
+      applyLayout(Math.max(1, Math.floor((room.width * ratio) / canvas.width)), 'stacked', room);
+      return;
+    }
     // Narrow, and held upright or with Draw in view: across the width.
     if (room.width < canvas.width) {
       applyLayout(Math.floor(room.width * ratio) / canvas.width, 'stacked', room);
@@ -635,6 +645,10 @@
     draw(false);
   });
   window.addEventListener('resize', fitCanvas);
+  exactButton.addEventListener('click', () => {
+    exactButton.setAttribute('aria-pressed', String(!exactPixels()));
+    fitCanvas();
+  });
   if (location.protocol !== 'file:') applyAddress();
   draw(false);
   fitCanvas();

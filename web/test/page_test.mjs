@@ -324,7 +324,7 @@ try {
         const small = await page.evaluate(() => {
           const targets = [...document.querySelectorAll('#settings input, #settings select, ' +
                                                         '#settings button')];
-          return targets.map((t) => {
+          return targets.filter((t) => t.checkVisibility()).map((t) => {
             const box = (t.type === 'checkbox' ? t.parentElement : t).getBoundingClientRect();
             return box.height < 44 || box.width < 44 ? `${t.id} ${box.width} x ${box.height}` : '';
           }).filter(Boolean);
@@ -334,8 +334,27 @@ try {
       }
     });
   }
-  await page.setViewport({width: 1280, height: 800});
-  await load();
+  await check('on a phone, Exact pixels shows each pixel as a whole device pixel, and back',
+              async () => {
+    await page.setViewport({width: 390, height: 844, deviceScaleFactor: 3, isMobile: true,
+                            hasTouch: true});
+    assert.equal(await load(), 'drawn');
+    const across = await layout();
+    await page.click('#exact-pixels');
+    const exact = await layout();
+    assert.ok(exact.whole && exact.scale === 1 && exact.pictureInside,
+              `pressed: ${JSON.stringify(exact)}`);
+    assert.equal(await page.$eval('#exact-pixels', (b) => b.getAttribute('aria-pressed')), 'true');
+    assert.equal(await screenshotDifferences(1), null);
+    await page.click('#exact-pixels');
+    assert.deepEqual(await layout(), across);
+  });
+
+  await check('on a larger screen no Exact pixels is offered', async () => {
+    await page.setViewport({width: 1280, height: 800});
+    assert.equal(await load(), 'drawn');
+    assert.ok(!(await page.$eval('#exact-pixels', (b) => b.checkVisibility())));
+  });
 
   await check('Save PNG downloads the canvas as drawn', async () => {
     const saved = await download('#save-png');
