@@ -18,6 +18,7 @@
   const drawButton = byId('draw');
   const stopButton = byId('stop');
   const saveButton = byId('save-png');
+  const exactButton = byId('exact-pixels');
   const plotLink = byId('plot-download');
   const svgLink = byId('svg-download');
   const copyButton = byId('copy-command');
@@ -32,17 +33,22 @@
   const pageTitle = document.title;
   const curveText = curveName.textContent;
 
-  // What a run-time error means, in a line below the program's message.
-  const meaningOf = (status, settings) => {
+  // What a run-time error means, in a line below the program's message;
+  // name: the field of the setting it comes from, or null.
+  const meaningOf = (status, settings, name) => {
+    const these = name === null ? 'these settings' :
+                                  `${labelOf(name)} ${settings.values[name]}`;
     switch (status) {
       case 200:
         return Number(settings.values['cm-per-unit']) === 0 ?
                    'Division by zero: centimetres per unit 0 makes the world window empty.' :
                    'Division by zero.';
       case 205:
-        return 'Floating-point overflow: a setting is too large for the picture.';
+        return name === null ?
+                   'Floating-point overflow: a setting is too large for the picture.' :
+                   `Floating-point overflow: ${these} is too large for the picture.`;
       case 207:
-        return 'Invalid floating-point operation: with these settings a coordinate of the ' +
+        return `Invalid floating-point operation: with ${these} a coordinate of the ` +
                'picture does not fit a 32-bit integer.';
       default:
         return 'The program ended with this run-time error.';
@@ -61,6 +67,15 @@
   let svgUrl = null;
   let statusTimer = 0;
   let redrawTimer = 0;
+  // Typing: the field typed in last and when. A refusal or a run-time error
+  // of a drawing that typing started is held (held: the reply) while the
+  // field is typed in, until the typing pauses or the field is left, so
+  // that nothing half-typed is reported.
+  let typedField = null;
+  let typedAt = 0;
+  let held = null;
+  let heldTimer = 0;
+  const kTypingPause = 600;
 
   const setState = (state) => {
     document.body.dataset.state = state;
@@ -71,9 +86,14 @@
   // The picture at the largest whole multiple of its size in the screen's
   // own pixels that leaves room for the Draw button in the window: beside
   // the settings or above them, whichever allows more. Each pixel of the
-  // canvas is then a square of whole device pixels. The size depends on the
+  // canvas is then a square of whole device pixels. A screen narrower than
+  // the picture has it across its width, scaled by the browser without
+  // smoothing: on a phone each pixel of the canvas then covers one or two
+  // device pixels across. A window too low for the picture at one device
+  // pixel a pixel (a small screen held sideways) has it as large as leaves
+  // Draw in view, some of its lines lost. The size depends on the
   // window alone (the scrollbar's room is always kept), not on what is
-  // drawn or shown.
+  // drawn or shown. scale: device pixels for a pixel of the canvas.
   let fitted = '';
   const applyLayout = (scale, arrangement, room) => {
     const ratio = window.devicePixelRatio || 1;
@@ -83,7 +103,11 @@
     const width = Math.ceil(canvas.width * shown * 64) / 64;
     const height = Math.ceil(canvas.height * shown * 64) / 64;
     layout.className = arrangement;
-    canvas.style.transform = `scale(${shown})`;
+    // Exact pixels is offered where the picture is scaled by a fraction.
+    exactButton.hidden = Number.isInteger(scale) && !exactPixels();
+    // A third of a pixel or another fraction a millionth larger, not
+    // rounded down: the last column of the picture painted whole.
+    canvas.style.transform = `scale(${shown * (1 + 1e-6)})`;
     stage.style.width = `${width}px`;
     stage.style.height = `${height}px`;
     // Above the settings, the picture in the middle, from a whole pixel.
@@ -110,6 +134,7 @@
            picture.bottom + top <= room.height + 0.01 && button.right + left <= room.width &&
            button.bottom + top <= room.height;
   };
+  const exactPixels = () => exactButton.getAttribute('aria-pressed') === 'true';
   const fitCanvas = () => {
     const ratio = window.devicePixelRatio || 1;
     // The scrollbar's room is kept whether the window shows one yet or not.
@@ -117,9 +142,20 @@
       width: Math.min(document.documentElement.clientWidth, window.innerWidth - scrollbarWidth()),
       height: window.innerHeight,
     };
-    const key = `${room.width}x${room.height}@${ratio}`;
+    const key = `${room.width}x${room.height}@${ratio}${exactPixels() ? ' exact' : ''}`;
     if (key === fitted) return;
     fitted = key;
+    // Asked for: a whole multiple of the device pixels, the largest that
+    // fits the width, Draw where it falls.
+    if (exactPixels()) {
+      applyLayout(Math.max(1, Math.floor((room.width * ratio) / canvas.width)), 'stacked', room);
+      return;
+    }
+    // Narrow, and held upright or with Draw in view: across the width.
+    if (room.width < canvas.width) {
+      applyLayout(Math.floor(room.width * ratio) / canvas.width, 'stacked', room);
+      if (room.height >= room.width || fitsWindow(room)) return;
+    }
     const largest = Math.max(1, Math.floor((room.width * ratio) / canvas.width));
     for (let scale = largest; scale >= 1; --scale) {
       for (const arrangement of ['side', 'stacked']) {
@@ -127,8 +163,15 @@
         if (fitsWindow(room)) return;
       }
     }
-    // A narrow window: the picture as small as it gets, the settings below.
-    applyLayout(1, 'stacked', room);
+    // A low window: the picture smaller than its pixels, in steps of a
+    // 64th, as large as leaves Draw in view.
+    for (let width = 63; width >= 16; --width) {
+      for (const arrangement of ['side', 'stacked']) {
+        applyLayout(width / 64, arrangement, room);
+        if (fitsWindow(room)) return;
+      }
+    }
+    applyLayout(ratio / 4, 'stacked', room);
   };
 
   const showMessage = (text) => {
@@ -172,6 +215,14 @@
     }
   };
 
+  // Once the first picture is painted: the service worker (sw.js), which
+  // keeps the page's files for a visit without a network. Without it the
+  // page works as before, online.
+  const keepOffline = () => {
+    if (!('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.register('sw.js').catch(() => {});
+  };
+
   // The picture through one image and a palette of whole pixels.
   const image = new ImageData(canvas.width, canvas.height);
   const pixels = new Uint32Array(image.data.buffer);
@@ -207,6 +258,7 @@
     canvas.hidden = false;
     if (performance.getEntriesByName('roseplot-painted').length === 0) {
       performance.mark('roseplot-painted');
+      keepOffline();
     }
   };
 
@@ -241,8 +293,48 @@
     showNoPicture(text, 'failed');
   };
 
+  const stillTyping = () =>
+      typedField !== null && document.activeElement === fields[typedField] &&
+      performance.now() - typedAt < kTypingPause;
+
+  // The field a run-time error comes from: centimetres per unit 0 for a
+  // division by zero; else the only setting that is not the built-in one,
+  // or of several the one changed last. Null when none can be named.
+  const causeOf = (status, settings) => {
+    if (status === 200) {
+      return Number(settings.values['cm-per-unit']) === 0 ? 'cm-per-unit' : null;
+    }
+    const {values} = changed(settings);
+    if (values.length === 1) return values[0];
+    return values.includes(typedField) ? typedField : null;
+  };
+
+  const showHeld = () => {
+    clearTimeout(heldTimer);
+    if (held === null) return;
+    const reply = held;
+    held = null;
+    finished(reply);
+  };
+
   const finished = (reply) => {
     const {settings, asked} = current;
+    if (reply.type !== 'picture' && !asked && stillTyping()) {
+      // Half-typed: said once the typing pauses or the field is left; the
+      // picture before stays, not current.
+      endDrawing();
+      held = reply;
+      setState('typing');
+      clearTimeout(heldTimer);
+      heldTimer = setTimeout(function again() {
+        if (stillTyping()) {
+          heldTimer = setTimeout(again, kTypingPause - (performance.now() - typedAt));
+        } else {
+          showHeld();
+        }
+      }, kTypingPause - (performance.now() - typedAt));
+      return;
+    }
     endDrawing();
     if (reply.type === 'picture') {
       paint(reply, settings);
@@ -274,10 +366,10 @@
       if (asked && name !== null) fields[name].focus();
     } else {
       // A run-time error: the program's message and what it means.
-      const name = reply.status === 200 ? 'cm-per-unit' : null;
-      showNoPicture(`${reply.message}\n${meaningOf(reply.status, settings)}`, 'error');
+      const name = causeOf(reply.status, settings);
+      showNoPicture(`${reply.message}\n${meaningOf(reply.status, settings, name)}`, 'error');
       markInvalid(name);
-      if (name !== null) fields[name].focus();
+      if (asked && name !== null) fields[name].focus();
     }
   };
 
@@ -286,6 +378,7 @@
   // on the page, and the next drawing fetches it again.
   const loadCore = async () => {
     const name = 'roseplot_core.wasm';
+    coreNotice = '';
     let response;
     try {
       const early = files.wasmResponse;
@@ -302,9 +395,10 @@
     const type = (response.headers.get('Content-Type') || '').split(';')[0].trim();
     try {
       if (type === 'application/wasm') return await WebAssembly.compileStreaming(response);
+      const module = await WebAssembly.compile(await response.arrayBuffer());
       coreNotice = `The server sent ${name} as ${type || 'no type'}, not application/wasm: ` +
                    'the page compiled it from its bytes.';
-      return await WebAssembly.compile(await response.arrayBuffer());
+      return module;
     } catch (e) {
       throw new Error(`The program (${name}) could not be compiled (the server sent it as ${
           type || 'no type'}): ${e.message}. Draw tries again.`);
@@ -435,8 +529,10 @@
   // change of a field.
   const draw = (asked) => {
     clearTimeout(redrawTimer);
+    redrawTimer = 0;
     const settings = readSettings();
-    if (!asked && !drawing && drawnKey === JSON.stringify(settings)) return;
+    const shown = document.body.dataset.state === 'drawn' && drawnKey === JSON.stringify(settings);
+    if (!asked && shown) return;
     if (drawing) endWorker();  // the drawing before is given up
     if (location.protocol === 'file:') {
       showNoPicture('This page cannot run from a file: browsers start no worker for it and ' +
@@ -454,6 +550,11 @@
       return;
     }
     clearPlot();
+    // The last drawing's message and mark go with it.
+    held = null;
+    clearTimeout(heldTimer);
+    showMessage('');
+    markInvalid(null);
     current = {id: ++lastId, settings, asked};
     drawing = true;
     stopButton.disabled = false;
@@ -504,9 +605,23 @@
     draw(true);
   });
   // A changed setting draws again once the typing pauses.
-  form.addEventListener('input', () => {
+  form.addEventListener('input', (event) => {
+    if (textFields.includes(event.target.id)) {
+      typedField = event.target.id;
+      typedAt = performance.now();
+    }
     clearTimeout(redrawTimer);
     redrawTimer = setTimeout(() => draw(false), 150);
+  });
+  // A field left: what it holds is drawn and said at once.
+  form.addEventListener('focusout', (event) => {
+    if (event.target.id !== typedField) return;
+    typedField = null;
+    if (held !== null) {
+      showHeld();
+    } else if (redrawTimer !== 0) {
+      draw(false);
+    }
   });
   stopButton.addEventListener('click', stop);
   document.addEventListener('keydown', (event) => {
@@ -530,6 +645,10 @@
     draw(false);
   });
   window.addEventListener('resize', fitCanvas);
+  exactButton.addEventListener('click', () => {
+    exactButton.setAttribute('aria-pressed', String(!exactPixels()));
+    fitCanvas();
+  });
   if (location.protocol !== 'file:') applyAddress();
   draw(false);
   fitCanvas();

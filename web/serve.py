@@ -24,6 +24,8 @@ TYPES = {
     '.wasm': 'application/wasm',
     '.md': 'text/plain; charset=utf-8',
     '.png': 'image/png',
+    '.svg': 'image/svg+xml',
+    '.webmanifest': 'application/manifest+json',
 }
 KEPT = 'public, max-age=31536000, immutable'
 CHECKED = 'no-cache'

@@ -32,12 +32,16 @@ const kTypes = {
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
   '.md': 'text/plain; charset=utf-8',
+  '.png': 'image/png',
+  '.svg': 'image/svg+xml',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // Serves the files of dir on a free port of localhost, as a plain static
 // server does, nothing kept by the browser. faults maps a path to the way
 // it fails: 'missing' (404), 'type' (the file as text/plain), 'garbage'
-// (bytes that are not the file). requests counts the requests of each path.
+// (bytes that are not the file), 'garbage-type' (those as text/plain).
+// requests counts the requests of each path.
 export async function servePage(dir) {
   const faults = new Map();
   const requests = new Map();
@@ -51,10 +55,13 @@ export async function servePage(dir) {
       response.writeHead(404, {'Cache-Control': 'no-store'}).end();
       return;
     }
-    const body = fault === 'garbage' ? Buffer.from('<!DOCTYPE html><p>Not here') :
-                                       readFileSync(file);
+    const body = fault === 'garbage' || fault === 'garbage-type' ?
+                     Buffer.from('<!DOCTYPE html><p>Not here') :
+                     readFileSync(file);
     response.writeHead(200, {
-      'Content-Type': fault === 'type' ? 'text/plain' : kTypes[extname(file)] || 'text/plain',
+      'Content-Type': fault === 'type' || fault === 'garbage-type' ?
+                          'text/plain' :
+                          kTypes[extname(file)] || 'text/plain',
       'Content-Length': body.length,
       'Cache-Control': 'no-store',
     });
@@ -65,7 +72,12 @@ export async function servePage(dir) {
     url: `http://127.0.0.1:${server.address().port}/`,
     faults,
     requests,
-    close: () => new Promise((resolve) => server.close(resolve)),
+    // The browser's open connections too: closed, the page's address is not
+    // served at all.
+    close: () => new Promise((resolve) => {
+      server.close(resolve);
+      server.closeAllConnections();
+    }),
   };
 }
 

@@ -11,7 +11,7 @@
 // Exit code 0 when every check passes, 1 when one fails, 77 when there is
 // no Chromium to run it in.
 import assert from 'node:assert/strict';
-import {mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {request} from 'node:http';
 import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
@@ -145,6 +145,15 @@ const seen = () => page.evaluate(() => {
   };
 });
 
+// Waits until the page's service worker is active, at most 10 s.
+async function serviceWorkerReady() {
+  const ready = await page.evaluate(() => Promise.race([
+    navigator.serviceWorker.ready.then(() => true),
+    new Promise((resolve) => setTimeout(() => resolve(false), 10000)),
+  ]));
+  assert.ok(ready, 'no service worker is active after 10 s');
+}
+
 // A file the browser downloads when selector is clicked, from a folder of
 // its own.
 let downloads = 0;
@@ -180,6 +189,9 @@ const layout = () => page.evaluate(() => {
   return {
     size: `${width.toFixed(2)} x ${height.toFixed(2)} device pixels`,
     scale: Math.round(width / 640),
+    // Of the window's width, on a screen narrower than the picture.
+    fills: view.clientWidth < 640 ? canvas.width / view.clientWidth : null,
+    deviceScale: Math.round(width) / 640,
     // Within the layout's 64ths of a CSS pixel: a third of a pixel cannot
     // be laid out exactly, and is painted as a whole device pixel.
     whole: Math.abs(width - 640 * Math.round(width / 640)) < ratio / 64 &&
@@ -194,7 +206,9 @@ const layout = () => page.evaluate(() => {
 
 // The device pixels of a screenshot of the window against the canvas's
 // own pixels, each of which should cover a square of scale x scale of
-// them: null when all are equal.
+// them (scale, device pixels for a canvas pixel, a whole number or not;
+// each device pixel shows the canvas pixel under its middle, the browser's
+// nearest neighbour): null when all are equal.
 async function screenshotDifferences(scale) {
   const shot = await page.screenshot({encoding: 'base64'});
   return page.evaluate(async (shot, scale) => {
@@ -206,20 +220,23 @@ async function screenshotDifferences(scale) {
     const box = canvas.getBoundingClientRect();
     const left = Math.round(box.left * devicePixelRatio);
     const top = Math.round(box.top * devicePixelRatio);
-    const width = canvas.width * scale;
-    const height = canvas.height * scale;
+    const width = Math.round(canvas.width * scale);
+    const height = Math.round(canvas.height * scale);
     if (left + width > bitmap.width || top + height > bitmap.height) {
       return `the canvas (${width} x ${height} at ${left}, ${top}) is not all in the ${
           bitmap.width} x ${bitmap.height} screenshot`;
     }
     const shown = screen.getImageData(left, top, width, height).data;
+    // A device pixel's middle on the border of two canvas pixels shows the
+    // one before.
+    const under = (at) => Math.ceil((at + 0.5) / scale) - 1;
     const drawn = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     let count = 0;
     let first = '';
     for (let y = 0; y < height; ++y) {
       for (let x = 0; x < width; ++x) {
         const s = (y * width + x) * 4;
-        const d = (Math.floor(y / scale) * canvas.width + Math.floor(x / scale)) * 4;
+        const d = (under(y) * canvas.width + under(x)) * 4;
         if (shown[s] !== drawn[d] || shown[s + 1] !== drawn[d + 1] ||
             shown[s + 2] !== drawn[d + 2]) {
           if (count++ === 0) {
@@ -245,8 +262,9 @@ try {
   });
 
   // Windows people use. scale: the whole multiple expected, the largest
-  // that leaves the Draw button in the window; portrait: the form may
-  // follow below the picture.
+  // that leaves the Draw button in the window; fills: a phone's screen
+  // narrower than the picture, which it fills the width of; portrait: the
+  // form may follow below the picture.
   const windows = [
     {width: 1280, height: 800, ratio: 1, scale: 1},
     {width: 1920, height: 1080, ratio: 1, scale: 2},
@@ -254,13 +272,15 @@ try {
     {width: 1366, height: 768, ratio: 1, scale: 1},
     {width: 1285, height: 1100, ratio: 1, scale: 1},
     {width: 1280, height: 800, ratio: 2, scale: 3},
-    {width: 390, height: 844, ratio: 3, scale: 1, phone: true, portrait: true},
+    {width: 390, height: 844, ratio: 3, fills: true, phone: true, portrait: true},
+    {width: 360, height: 640, ratio: 3, fills: true, phone: true, portrait: true},
     {width: 844, height: 390, ratio: 3, scale: 2, phone: true},
+    {width: 640, height: 360, ratio: 3, scale: 1, phone: true},
   ];
   for (const w of windows) {
     await check(`at ${w.width} x ${w.height}, ratio ${w.ratio}: the picture ${
-                    w.scale} times, whole and in view, after loading, after three Draws and ` +
-                'turned and back',
+                    w.fills ? 'across the width' : `${w.scale} times, whole`} and in view, after ` +
+                'loading, after three Draws and turned and back',
                 async () => {
       await page.setViewport({width: w.width, height: w.height, deviceScaleFactor: w.ratio,
                               isMobile: Boolean(w.phone), hasTouch: Boolean(w.phone)});
@@ -273,15 +293,19 @@ try {
         }
         const now = await layout();
         const when = round === 0 ? 'after loading' : `after Draw ${round}`;
-        assert.ok(now.whole, `${when}: ${now.size}, not a whole multiple of 640 x 480`);
-        assert.equal(now.scale, w.scale, `${when}: ${now.size}`);
+        if (w.fills) {
+          assert.ok(now.fills >= 0.9, `${when}: ${now.size}, ${now.fills} of the width`);
+        } else {
+          assert.ok(now.whole, `${when}: ${now.size}, not a whole multiple of 640 x 480`);
+          assert.equal(now.scale, w.scale, `${when}: ${now.size}`);
+        }
         if (first === null) first = now;
         assert.deepEqual(now, first, `${when}: the layout changed`);
         assert.equal(now.overflow, '', `${when}: it overflows sideways`);
         assert.ok(now.pictureInside, `${when}: the picture is not all in the window`);
         if (!w.portrait) assert.ok(now.drawInside, `${when}: Draw is not in the window`);
       }
-      assert.equal(await screenshotDifferences(w.scale), null);
+      assert.equal(await screenshotDifferences(w.fills ? first.deviceScale : w.scale), null);
       // Turned (a phone) or resized, and back: laid out again each time.
       const options = {deviceScaleFactor: w.ratio, isMobile: Boolean(w.phone),
                        hasTouch: Boolean(w.phone)};
@@ -290,7 +314,8 @@ try {
       await page.setViewport({width: w.height, height: w.width, ...options});
       await frame();
       const turned = await layout();
-      assert.ok(turned.whole && turned.overflow === '' && turned.pictureInside,
+      assert.ok((turned.whole || turned.fills >= 0.9) && turned.overflow === '' &&
+                    turned.pictureInside,
                 `turned: ${JSON.stringify(turned)}`);
       await page.setViewport({width: w.width, height: w.height, ...options});
       await frame();
@@ -299,7 +324,7 @@ try {
         const small = await page.evaluate(() => {
           const targets = [...document.querySelectorAll('#settings input, #settings select, ' +
                                                         '#settings button')];
-          return targets.map((t) => {
+          return targets.filter((t) => t.checkVisibility()).map((t) => {
             const box = (t.type === 'checkbox' ? t.parentElement : t).getBoundingClientRect();
             return box.height < 44 || box.width < 44 ? `${t.id} ${box.width} x ${box.height}` : '';
           }).filter(Boolean);
@@ -309,8 +334,27 @@ try {
       }
     });
   }
-  await page.setViewport({width: 1280, height: 800});
-  await load();
+  await check('on a phone, Exact pixels shows each pixel as a whole device pixel, and back',
+              async () => {
+    await page.setViewport({width: 390, height: 844, deviceScaleFactor: 3, isMobile: true,
+                            hasTouch: true});
+    assert.equal(await load(), 'drawn');
+    const across = await layout();
+    await page.click('#exact-pixels');
+    const exact = await layout();
+    assert.ok(exact.whole && exact.scale === 1 && exact.pictureInside,
+              `pressed: ${JSON.stringify(exact)}`);
+    assert.equal(await page.$eval('#exact-pixels', (b) => b.getAttribute('aria-pressed')), 'true');
+    assert.equal(await screenshotDifferences(1), null);
+    await page.click('#exact-pixels');
+    assert.deepEqual(await layout(), across);
+  });
+
+  await check('on a larger screen no Exact pixels is offered', async () => {
+    await page.setViewport({width: 1280, height: 800});
+    assert.equal(await load(), 'drawn');
+    assert.ok(!(await page.$eval('#exact-pixels', (b) => b.checkVisibility())));
+  });
 
   await check('Save PNG downloads the canvas as drawn', async () => {
     const saved = await download('#save-png');
@@ -469,7 +513,9 @@ try {
           .catch(() => {});
       return settled();
     };
-    assert.equal(await typeInto('xmin', '-6.5x'), 'refused');
+    // Said once the typing pauses.
+    assert.equal(await typeInto('xmin', '-6.5x'), 'typing');
+    await page.waitForFunction(() => document.body.dataset.state === 'refused', {timeout: 5000});
     let shown = await seen();
     assert.equal(shown.message, "XMin: '-6.5x' is not a decimal number");
     assert.equal(shown.focus, 'xmin');
@@ -482,6 +528,177 @@ try {
     assert.equal(shown.focus, 'xmin');
     assert.equal(await differencesFromPng(png), null);
   });
+
+  // Typing at a person's pace, a key every 150 ms, into a field chosen by a
+  // click; what is seen meanwhile is recorded by the page on every change.
+  const typeSlowly = async (id, text) => {
+    await page.evaluate(() => {
+      const record = [];
+      const note = () => {
+        const message = document.getElementById('message');
+        const canvas = document.getElementById('screen');
+        record.push({state: document.body.dataset.state,
+                     message: message.checkVisibility() ? message.textContent : '',
+                     canvasVisible: canvas.checkVisibility(),
+                     focus: document.activeElement && document.activeElement.id});
+      };
+      self.roseplotSeen = {record, observer: new MutationObserver(note)};
+      self.roseplotSeen.observer.observe(document.body, {attributes: true, childList: true,
+                                                         subtree: true, characterData: true});
+    });
+    await page.click(`#${id}`, {clickCount: 3});
+    await page.keyboard.press('Backspace');
+    await page.keyboard.type(text, {delay: 150});
+    await page.waitForFunction(() => !['drawing', 'typing'].includes(document.body.dataset.state),
+                               {timeout: 10000});
+    return page.evaluate(() => {
+      self.roseplotSeen.observer.disconnect();
+      return self.roseplotSeen.record;
+    });
+  };
+
+  await check("typing '0.5' at a key every 150 ms shows no error at any moment, then its " +
+              'picture', async () => {
+    const png = join(scratch, 'half.png');
+    const native = runNative(nativeBinary, ['--cm-per-unit', '0.5', '--png', png]);
+    assert.equal(native.status, 0, native.stderr);
+    assert.equal(await drawWith(), 'drawn');
+    const record = await typeSlowly('cm-per-unit', '0.5');
+    const wrong = record.filter((r) => r.message !== '' || !r.canvasVisible ||
+                                       ['refused', 'error'].includes(r.state));
+    assert.deepEqual(wrong, []);
+    assert.equal((await seen()).state, 'drawn');
+    assert.equal(await differencesFromPng(png), null);
+  });
+
+  await check('after a run-time error, typing in another field keeps the focus there; the ' +
+              'error is said once the typing pauses', async () => {
+    assert.equal(await drawWith({cmPerUnit: '0'}), 'error');
+    const record = await typeSlowly('xmin', '-3.5');
+    assert.deepEqual(record.filter((r) => r.focus !== 'xmin'), [], 'the focus moved');
+    const shown = await seen();
+    assert.equal(await page.$eval('#xmin', (i) => i.value), '-3.5');
+    assert.equal(await page.$eval('#cm-per-unit', (i) => i.value), '0');
+    assert.equal(shown.state, 'error');
+    assert.match(shown.message, /^Runtime error 200 .*\nDivision by zero: centimetres per unit 0/);
+    assert.equal(shown.invalid, 'cm-per-unit');
+    assert.equal(shown.focus, 'xmin');
+  });
+
+  await check("a new drawing clears the last one's message: after an error, and after Esc",
+              async () => {
+    const during = async () => {
+      await page.waitForFunction(() => document.getElementById('status').textContent ===
+                                        'Drawing…', {timeout: 5000});
+      return seen();
+    };
+    assert.equal(await drawWith({cmPerUnit: '0'}), 'error');
+    await page.click('#cm-per-unit', {clickCount: 3});
+    await page.keyboard.type('1e-9', {delay: 30});
+    let shown = await during();
+    assert.equal(shown.message, '');
+    assert.equal(shown.invalid, null);
+    await page.keyboard.press('Escape');
+    assert.equal(await settled(), 'interrupted');
+    await page.click('#draw');
+    shown = await during();
+    assert.equal(shown.message, '');
+    await page.click('#stop');
+    assert.equal(await settled(), 'interrupted');
+  });
+
+  await check('leaving a half-typed field says at once what it holds', async () => {
+    assert.equal(await drawWith(), 'drawn');
+    await page.click('#ymin', {clickCount: 3});
+    await page.keyboard.type('-5.', {delay: 20});
+    await page.waitForFunction(() => document.body.dataset.state === 'typing', {timeout: 5000});
+    const left = Date.now();
+    await page.keyboard.press('Tab');
+    await page.waitForFunction(() => document.body.dataset.state === 'refused', {timeout: 5000});
+    assert.ok(Date.now() - left < 400, `said after ${Date.now() - left} ms`);
+    assert.equal((await seen()).message, "YMin: '-5.' is not a decimal number");
+  });
+
+  await check('a focused invalid field shows its focus ring', async () => {
+    assert.equal(await drawWith({xmin: 'x'}), 'refused');
+    const field = await page.$('#xmin');
+    const box = await field.boundingBox();
+    // Around the field, not in it, where the caret and the selection are.
+    const clip = {x: box.x - 6, y: box.y - 6, width: box.width + 12, height: 5};
+    // Focused from the keyboard, as a ring is shown for.
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Tab');
+    await page.keyboard.up('Shift');
+    await page.keyboard.press('Tab');
+    assert.equal((await seen()).focus, 'xmin');
+    const focused = await page.screenshot({clip});
+    await page.evaluate(() => document.activeElement.blur());
+    const unfocused = await page.screenshot({clip});
+    assert.ok(!focused.equals(unfocused), 'focused and unfocused look the same');
+  });
+
+  // Run-time errors of a coordinate too large, named by their setting.
+  const tooLarge = [
+    {id: 'ymin', label: 'YMin', value: '1e30'},
+    {id: 'xmin', label: 'XMin', value: '1e12'},
+  ];
+  for (const {id, label, value} of tooLarge) {
+    await check(`${label} ${value}: the run-time error 207 names the field`, async () => {
+      const native = runNative(nativeBinary, [`--${id}`, value, '--png', join(scratch, 'x.png')]);
+      assert.equal(native.status, 207);
+      assert.equal(await drawWith({[id]: value}), 'error');
+      const shown = await seen();
+      assert.equal(shown.message.replace(/ at [0-9A-F]{4}:[0-9A-F]{4}\./, ' at …'),
+                   `Runtime error 207 at …\nInvalid floating-point operation: with ${label} ${
+                       value} a coordinate of the picture does not fit a 32-bit integer.`);
+      assert.equal(shown.invalid, id);
+    });
+  }
+
+  // The page's colours as the reader's system has them, dark or light: the
+  // background as asked for, every text readable on it (a contrast of 4.5
+  // or more), the picture the program's own.
+  const schemes = [
+    {scheme: 'dark', background: (l) => l < 0.05},
+    {scheme: 'light', background: (l) => l > 0.9},
+  ];
+  for (const {scheme, background} of schemes) {
+    await check(`in the ${scheme} colour scheme the page is ${scheme}, its text readable, the ` +
+                'picture the same', async () => {
+      await page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: scheme}]);
+      try {
+        assert.equal(await drawWith({xmin: 'x'}), 'refused');
+        const colours = await page.evaluate(() => {
+          const rgb = (text) => text.match(/[\d.]+/g).slice(0, 3).map(Number);
+          const luminance = (text) => {
+            const [r, g, b] = rgb(text).map((c) => {
+              const v = c / 255;
+              return v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+            });
+            return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+          };
+          const page = luminance(getComputedStyle(document.documentElement).backgroundColor);
+          const texts = ['h1', 'h1 small', '.field label', '.field .unit', '#about', '#about a',
+                         '#status', 'input'];
+          const poor = texts.map((selector) => {
+            const element = document.querySelector(selector);
+            const style = getComputedStyle(element);
+            const behind = selector === 'input' ? luminance(style.backgroundColor) : page;
+            const text = luminance(style.color);
+            const contrast = (Math.max(text, behind) + 0.05) / (Math.min(text, behind) + 0.05);
+            return contrast < 4.5 ? `${selector} ${contrast.toFixed(2)}` : '';
+          }).filter(Boolean);
+          return {page, poor};
+        });
+        assert.ok(background(colours.page), `the background's luminance is ${colours.page}`);
+        assert.deepEqual(colours.poor, [], 'texts of too little contrast');
+        assert.equal(await drawWith(), 'drawn');
+        assert.equal(await screenshotDifferences(1), null);
+      } finally {
+        await page.emulateMediaFeatures([]);
+      }
+    });
+  }
 
   await check('an accessibility snapshot has a heading, the named picture and a label for ' +
               'every field', async () => {
@@ -608,6 +825,22 @@ try {
     assert.equal((await seen()).status, '');
   });
 
+  await check('a core of the wrong type that cannot be compiled leaves no notice once a good ' +
+              'one is loaded', async () => {
+    server.faults.set('/roseplot_core.wasm', 'garbage-type');
+    try {
+      assert.equal(await load(), 'failed');
+      const shown = await seen();
+      assert.match(shown.message, /could not be compiled \(the server sent it as text\/plain\)/);
+      assert.equal(shown.status, '');
+    } finally {
+      server.faults.delete('/roseplot_core.wasm');
+    }
+    await page.click('#draw');
+    assert.equal(await settled(), 'drawn');
+    assert.equal((await seen()).status, '');
+  });
+
   await check('opened from a file the page says how to serve it; served, it draws', async () => {
     assert.equal(await load(`file://${join(pageDir, 'index.html')}`), 'failed');
     const shown = await seen();
@@ -657,6 +890,89 @@ try {
       assert.ok(!asked.includes('/favicon.ico'), `asked for ${asked.join(', ')}`);
     } finally {
       await own.close();
+    }
+  });
+
+  await check('the manifest is valid, its icons there, and the page installable', async () => {
+    assert.equal(await load(), 'drawn');
+    await serviceWorkerReady();
+    const {url, errors, data} = await session.send('Page.getAppManifest');
+    assert.equal(new URL(url).pathname, '/roseplot.webmanifest');
+    assert.deepEqual(errors, []);
+    const manifest = JSON.parse(data);
+    assert.equal(manifest.short_name, 'roseplot');
+    assert.equal(manifest.start_url, './');
+    const icons = await page.evaluate(async (icons) => Promise.all(icons.map(async (icon) => {
+      const response = await fetch(icon.src);
+      if (!response.ok) return `${icon.src}: ${response.status}`;
+      const image = new Image();
+      image.src = icon.src;
+      await image.decode();
+      const size = `${image.naturalWidth}x${image.naturalHeight}`;
+      return response.headers.get('Content-Type') === icon.type &&
+                     (icon.sizes === 'any' || icon.sizes === size) ?
+                 '' :
+                 `${icon.src}: ${response.headers.get('Content-Type')} ${size}`;
+    })), manifest.icons);
+    assert.deepEqual(icons.filter(Boolean), []);
+    const {installabilityErrors} = await session.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, []);
+  });
+
+  await check('a second visit without a network draws the picture, at another address too',
+              async () => {
+    const offline = await servePage(pageDir);
+    let served = true;
+    try {
+      assert.equal(await load(offline.url), 'drawn');
+      await serviceWorkerReady();
+      await offline.close();
+      served = false;
+      expectedErrors = [/ERR_CONNECTION_REFUSED|Failed to load resource/];
+      for (const address of [offline.url, `${offline.url}?xmin=-6.5`]) {
+        assert.equal(await load(address), 'drawn', address);
+        assert.equal((await seen()).message, '');
+      }
+      assert.equal(await page.$eval('#xmin', (i) => i.value), '-6.5');
+      assert.equal(await drawWith(), 'drawn');
+      assert.equal(await differencesFromPng(readme), null);
+    } finally {
+      expectedErrors = [];
+      if (served) await offline.close();
+    }
+  });
+
+  await check('a new version of the page is the one drawn with on the next visit, and the ' +
+              'only one kept', async () => {
+    const dir = join(scratch, 'versions');
+    cpSync(pageDir, dir, {recursive: true});
+    const versions = await servePage(dir);
+    let served = true;
+    const kept = () => page.evaluate(() => caches.keys());
+    try {
+      assert.equal(await load(versions.url), 'drawn');
+      await serviceWorkerReady();
+      const [first] = await kept();
+      // The next build: another page, and so another service worker.
+      const edit = (name, from, to) => {
+        const file = join(dir, name);
+        writeFileSync(file, readFileSync(file, 'utf8').replace(from, to));
+      };
+      edit('index.html', '<h1>roseplot', '<h1>roseplot, the next');
+      edit('sw.js', first, 'roseplot-next');
+      rmSync(join(dir, 'index.html.gz'));
+      assert.equal(await load(versions.url), 'drawn');
+      assert.match(await page.$eval('h1', (h) => h.textContent), /^roseplot, the next/);
+      await page.waitForFunction(async () => (await caches.keys()).join() === 'roseplot-next',
+                                 {timeout: 10000});
+      await versions.close();
+      served = false;
+      expectedErrors = [/ERR_CONNECTION_REFUSED|Failed to load resource/];
+      assert.equal(await load(versions.url), 'drawn');
+      assert.match(await page.$eval('h1', (h) => h.textContent), /^roseplot, the next/);
+    } finally {
+      expectedErrors = [];
+      if (served) await versions.close();
     }
   });
 
