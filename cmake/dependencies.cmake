@@ -13,6 +13,12 @@
 #   MPFR, GMP     the sine and cosine tests' reference (optional)
 #   Google Benchmark  the benchmarks
 
+# A build linked statically (the toolchain file sets ROSEPLOT_FIND_ARCHIVES)
+# finds the libraries' archives alone.
+if(ROSEPLOT_FIND_ARCHIVES)
+  set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+endif()
+
 if(NOT EMSCRIPTEN)
   find_package(ZLIB REQUIRED)
   # (Not in the Windows build: mingw-w64 has no libpng, and its tests read
