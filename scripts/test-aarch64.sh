@@ -10,9 +10,17 @@
 # the host build ROSEPLOT_HOST_BUILD (build/release unless set; configured
 # here when it is not there; its packages are scripts/install-deps.sh's).
 # Installs what it needs when missing: the cross compiler, qemu's user
-# mode, and the arm64 libraries (multiarch).
+# mode, and the arm64 libraries (multiarch). --build makes the builds
+# alone, --test runs the tests of builds made before.
+#   scripts/test-aarch64.sh [--build | --test]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+phase="${1:-all}"
+build=build/aarch64
+if [ "$phase" = --test ]; then
+  ctest --test-dir "$build" -j "$(nproc)" --output-on-failure
+  exit
+fi
 
 . scripts/script-common.sh
 packages=(
@@ -39,13 +47,9 @@ build_host "$werror" emulated_window_tests
 
 # The core and its tests. They are linked statically (see the toolchain
 # file): the target's libraries as archives (libpng for the tests alone).
-lib=/usr/lib/aarch64-linux-gnu
-build=build/aarch64
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROSEPLOT_WINDOW=OFF -DROSEPLOT_BENCHMARKS=OFF \
   -DROSEPLOT_GTEST_SOURCE_DIR=/usr/src/googletest \
-  -DPNG_LIBRARY=$lib/libpng.a -DZLIB_LIBRARY=$lib/libz.a \
-  -DMPFR_LIBRARY=$lib/libmpfr.a -DGMP_LIBRARY=$lib/libgmp.a \
   -DROSEPLOT_EMULATED_WINDOW_TESTS="$host/tests/emulated_window_tests" \
   -DROSEPLOT_WINDOW_PROGRAM="$PWD/$window/program/roseplot" \
   -DROSEPLOT_WERROR="$werror" >/dev/null
@@ -59,4 +63,5 @@ without_gtest_getaddrinfo_warning() {
     -e "warning: Using 'getaddrinfo' in statically linked applications" || [ $? -eq 1 ]
 }
 cmake --build "$build" -j "$(nproc)" 2>&1 | without_gtest_getaddrinfo_warning
+[ "$phase" = --build ] && exit
 ctest --test-dir "$build" -j "$(nproc)" --output-on-failure
