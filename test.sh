@@ -48,7 +48,7 @@ stage() {
 background_stage() {
   local name=$1 began=$SECONDS status=0
   shift
-  nice -n 19 "$@" >"$log/$name.log" 2>&1 </dev/null || status=$?
+  "$@" >"$log/$name.log" 2>&1 </dev/null || status=$?
   echo "$((SECONDS - began))" >"$log/$name.time"
   echo "$status" >"$log/$name.status"
   [ "$status" -eq 0 ]
@@ -76,6 +76,7 @@ configure_and_build() {
 # cross builds build their test programs of this machine in the release
 # build, which they therefore leave alone until its tests are done.
 builds_meanwhile() {
+  renice -n 19 -p "$BASHPID" >/dev/null
   for preset in sanitize soft fuzz; do
     background_stage "$preset build" configure_and_build "$preset" || return
   done
