@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: in the release build, under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and with the software
-# extended real in place of the x87's (the soft preset); built by Clang
-# with libFuzzer and the sanitizers, its warnings and the fuzz targets run
-# from their seeds for a while (the fuzz preset); then roseplot for 64-bit
+# Builds everything and runs every test: in the release build; with the
+# software extended real in place of the x87's (the soft preset); built by
+# Clang under AddressSanitizer and UndefinedBehaviorSanitizer with
+# libFuzzer, the fuzz targets run from their seeds for a while (the fuzz
+# preset: the suite's one run under the sanitizers, with GCC's sanitize
+# preset left to the developer's own use); then roseplot for 64-bit
 # ARM, cross-built and run under qemu, its window on a virtual display
 # (scripts/test-aarch64.sh); then roseplot.exe for Windows, cross-built
 # with mingw-w64 and run under Wine, and its zip (scripts/test-windows.sh);
@@ -77,7 +78,7 @@ configure_and_build() {
 # build, which they therefore leave alone until its tests are done.
 builds_meanwhile() {
   renice -n 19 -p "$BASHPID" >/dev/null
-  for preset in sanitize soft fuzz; do
+  for preset in soft fuzz; do
     background_stage "$preset build" configure_and_build "$preset" || return
   done
   while [ ! -f "$log/release tests.status" ]; do sleep 1; done
@@ -103,14 +104,10 @@ if command -v emcmake >/dev/null; then
     -DROSEPLOT_WERROR="$ROSEPLOT_WERROR"
 fi
 stage "release tests" ctest --preset release -j "$jobs"
-after "sanitize build"
-stage "sanitize tests" ctest --preset sanitize -j "$jobs"
 after "soft build"
 stage "soft tests" ctest --preset soft -j "$jobs"
-# The Clang build's own findings: its warnings (the build) and the fuzz
-# targets; the suite as a whole runs under the same sanitizers above.
 after "fuzz build"
-stage "fuzz tests" ctest --preset fuzz -j "$jobs" -L fuzz
+stage "fuzz tests" ctest --preset fuzz -j "$jobs"
 after "aarch64 build"
 stage "aarch64 tests" scripts/test-aarch64.sh --test
 after "Windows build"
@@ -121,5 +118,5 @@ after "the Debian package for arm64"
 cat "$log/the Debian package for arm64.log"
 wait "$builds"
 trap - EXIT
-echo "All passed in $(duration $((SECONDS - start))): release, sanitize, soft, fuzz," \
+echo "All passed in $(duration $((SECONDS - start))): release, soft, fuzz (the sanitizers)," \
   "aarch64 under qemu, Windows under Wine, the Debian packages for amd64 and arm64"
