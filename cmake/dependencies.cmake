@@ -49,6 +49,10 @@ if(ROSEPLOT_TESTS AND NOT EMSCRIPTEN)
     set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     add_subdirectory(${ROSEPLOT_GTEST_SOURCE_DIR} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    # Its debug information, as the tests' own, the line tables alone.
+    foreach(target gtest gtest_main)
+      target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+    endforeach()
     if(NOT TARGET GTest::gtest_main)  # GoogleTest's own build names them so since 1.11
       add_library(GTest::gtest ALIAS gtest)
       add_library(GTest::gtest_main ALIAS gtest_main)
