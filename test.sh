@@ -42,7 +42,7 @@ stage() {
     echo "== $name: FAILED (exit code $status) after $(duration $((SECONDS - began)))"
     exit 1
   fi
-  echo "== $name: $(duration $((SECONDS - began)))"
+  echo "== $name: $(duration $((SECONDS - began)))" | tee -a "$log/times"
 }
 
 # A stage of the builds made meanwhile, its output in build/test-log/NAME.log.
@@ -65,7 +65,7 @@ after() {
     echo "== $name: FAILED (all of it in $log/$name.log)"
     exit 1
   fi
-  echo "== $name: $(duration "$(cat "$log/$name.time")") (made meanwhile)"
+  echo "== $name: $(duration "$(cat "$log/$name.time")") (made meanwhile)" | tee -a "$log/times"
 }
 
 configure_and_build() {
@@ -118,5 +118,7 @@ after "the Debian package for arm64"
 cat "$log/the Debian package for arm64.log"
 wait "$builds"
 trap - EXIT
+echo "== the stages' times:"
+cat "$log/times"
 echo "All passed in $(duration $((SECONDS - start))): release, soft, fuzz (the sanitizers)," \
   "aarch64 under qemu, Windows under Wine, the Debian packages for amd64 and arm64"
