@@ -4,12 +4,13 @@
 # Clang under AddressSanitizer and UndefinedBehaviorSanitizer with
 # libFuzzer, the fuzz targets run from their seeds for a while (the fuzz
 # preset: the suite's one run under the sanitizers, with GCC's sanitize
-# preset left to the developer's own use); then roseplot for 64-bit
-# ARM, cross-built and run under qemu, its window on a virtual display
-# (scripts/test-aarch64.sh); then roseplot.exe for Windows, cross-built
-# with mingw-w64 and run under Wine, and its zip (scripts/test-windows.sh);
-# last the Debian package, built and checked (scripts/test-package.sh), and
-# the same cross-built for arm64 (scripts/test-package-arm64.sh).
+# preset left to the developer's own use); the Debian package cross-built
+# for arm64 and checked (scripts/test-package-arm64.sh), then roseplot for
+# 64-bit ARM, cross-built and run under qemu, its window (the package's
+# program) on a virtual display (scripts/test-aarch64.sh); then
+# roseplot.exe for Windows, cross-built with mingw-w64 and run under Wine,
+# and its zip (scripts/test-windows.sh); last the Debian package, built and
+# checked (scripts/test-package.sh).
 #
 # The tests run one suite after another; the builds after the release one
 # are made meanwhile, one after another at the lowest priority, so that
@@ -81,11 +82,13 @@ builds_meanwhile() {
   for preset in soft fuzz; do
     background_stage "$preset build" configure_and_build "$preset" || return
   done
+  background_stage "the Debian package for arm64" scripts/test-package-arm64.sh || return
   while [ ! -f "$log/release tests.status" ]; do sleep 1; done
-  background_stage "aarch64 build" scripts/test-aarch64.sh --build || return
+  # The window's test runs the arm64 package's program, the one users get.
+  ROSEPLOT_AARCH64_WINDOW_PROGRAM="$PWD/build/aarch64-package/unpacked/usr/bin/roseplot" \
+    background_stage "aarch64 build" scripts/test-aarch64.sh --build || return
   background_stage "Windows build" scripts/test-windows.sh --build || return
   background_stage "the Debian package" scripts/test-package.sh || return
-  background_stage "the Debian package for arm64" scripts/test-package-arm64.sh || return
 }
 # Job control gives the builds a process group of their own, which ends
 # with this script.
@@ -108,14 +111,14 @@ after "soft build"
 stage "soft tests" ctest --preset soft -j "$jobs"
 after "fuzz build"
 stage "fuzz tests" ctest --preset fuzz -j "$jobs"
+after "the Debian package for arm64"
+cat "$log/the Debian package for arm64.log"
 after "aarch64 build"
 stage "aarch64 tests" scripts/test-aarch64.sh --test
 after "Windows build"
 stage "Windows tests" scripts/test-windows.sh --test
 after "the Debian package"
 cat "$log/the Debian package.log"
-after "the Debian package for arm64"
-cat "$log/the Debian package for arm64.log"
 wait "$builds"
 trap - EXIT
 echo "== the stages' times:"
