@@ -31,21 +31,11 @@ jobs="$(nproc)"
 # and this machine's program, whose outputs it compares.
 [ "$phase" = --test ] || build_host "$werror" windows_program_tests
 
-# The Wine server of a build's prefix, started before its tests so that
-# their first programs, started at once, do not race to start it; it ends
-# a minute after the last of them.
-wine_server() {
-  local server=/usr/lib/wine/wineserver
-  [ -x "$server" ] || return 0
-  WINEPREFIX="$PWD/$1/wineprefix" "$server" -p60 || true
-}
-
 mingw=/usr/x86_64-w64-mingw32
 for extended in auto soft; do
   build=build/windows
   [ "$extended" = soft ] && build=build/windows-soft
   if [ "$phase" = --test ]; then
-    wine_server "$build"
     ctest --test-dir "$build" -j "$jobs" --output-on-failure
     continue
   fi
@@ -62,10 +52,7 @@ for extended in auto soft; do
     exit 1
   fi
   cmake --build "$build" -j "$jobs"
-  if [ "$phase" != --build ]; then
-    wine_server "$build"
-    ctest --test-dir "$build" -j "$jobs" --output-on-failure
-  fi
+  [ "$phase" = --build ] || ctest --test-dir "$build" -j "$jobs" --output-on-failure
 done
 [ "$phase" = --build ] && exit
 
