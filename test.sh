@@ -32,6 +32,11 @@ start=$SECONDS
 # The time of a stage, as "1 min 05 s".
 duration() { printf '%d min %02d s' $(($1 / 60)) $(($1 % 60)); }
 
+# The stages that passed, for the last line.
+passed=""
+passes() { passed="${passed:+$passed, }$1"; }
+failed() { echo "FAILED: $1${passed:+ (passed before it: $passed)}"; }
+
 # A stage run here, its output on the terminal: NAME COMMAND...
 stage() {
   local name=$1 began=$SECONDS status=0
@@ -40,10 +45,12 @@ stage() {
   "$@" || status=$?
   echo "$status" >"$log/$name.status"
   if [ "$status" -ne 0 ]; then
-    echo "== $name: FAILED (exit code $status) after $(duration $((SECONDS - began)))"
+    echo "== $name: exit code $status after $(duration $((SECONDS - began)))"
+    failed "$name"
     exit 1
   fi
   echo "== $name: $(duration $((SECONDS - began)))" | tee -a "$log/times"
+  passes "$name"
 }
 
 # A stage of the builds made meanwhile, its output in build/test-log/NAME.log.
@@ -63,10 +70,12 @@ after() {
   while [ ! -f "$log/$name.status" ]; do sleep 1; done
   if [ "$(cat "$log/$name.status")" -ne 0 ]; then
     tail -n 60 "$log/$name.log"
-    echo "== $name: FAILED (all of it in $log/$name.log)"
+    echo "== $name: all of its output in $log/$name.log"
+    failed "$name"
     exit 1
   fi
   echo "== $name: $(duration "$(cat "$log/$name.time")") (made meanwhile)" | tee -a "$log/times"
+  passes "$name"
 }
 
 configure_and_build() {
