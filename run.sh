@@ -24,7 +24,9 @@ if [ "${1:-}" = "--web" ]; then
 fi
 
 scripts/install-deps.sh --run
-cmake --preset release >/dev/null
+# The release build, configured when it is not yet: a tree that is there
+# reconfigures itself at the build when its CMake files have changed.
+[ -f build/release/CMakeCache.txt ] || cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target roseplot >/dev/null
 
 program=$PWD/build/release/program/roseplot

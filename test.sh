@@ -1,31 +1,136 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: in the release build, under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and with the software
-# extended real in place of the x87's (the soft preset); built by Clang
-# with libFuzzer and the sanitizers, the fuzz targets run from their seeds
-# for a while (the fuzz preset); then roseplot for 64-bit ARM, cross-built
-# and run under qemu, its window on a virtual display (scripts/test-aarch64.sh);
-# then roseplot.exe for Windows, cross-built with mingw-w64 and run under
-# Wine, and its zip (scripts/test-windows.sh); last the Debian package,
-# built and checked (scripts/test-package.sh), and the same cross-built for
-# arm64 (scripts/test-package-arm64.sh).
+# Builds everything and runs every test: in the release build; with the
+# software extended real in place of the x87's (the soft preset); built by
+# Clang under AddressSanitizer and UndefinedBehaviorSanitizer with
+# libFuzzer, the fuzz targets run from their seeds for a while (the fuzz
+# preset: the suite's one run under the sanitizers, with GCC's sanitize
+# preset left to the developer's own use); the Debian package cross-built
+# for arm64 and checked (scripts/test-package-arm64.sh), then roseplot for
+# 64-bit ARM, cross-built and run under qemu, its window (the package's
+# program) on a virtual display (scripts/test-aarch64.sh); then
+# roseplot.exe for Windows, cross-built with mingw-w64 and run under Wine,
+# and its zip (scripts/test-windows.sh); last the Debian package, built and
+# checked (scripts/test-package.sh).
+#
+# The tests run one suite after another; the builds after the release one
+# are made meanwhile, one after another at the lowest priority, so that
+# they take the processors only while the tests wait (their output in
+# build/test-log/). Each stage's time is printed when it ends, and last a
+# line that says what passed, or what failed.
 # ROSEPLOT_WERROR=ON in the environment makes every warning an error, as in
 # CI.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
 jobs=$(nproc)
-for preset in release sanitize soft fuzz; do
-  echo "== $preset build =="
-  cmake --preset "$preset" -DROSEPLOT_WERROR="${ROSEPLOT_WERROR:-OFF}" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
-  ctest --preset "$preset" -j "$jobs"
-done
-echo "== aarch64 under qemu =="
-scripts/test-aarch64.sh
-echo "== Windows under Wine =="
-scripts/test-windows.sh
-echo "== the Debian package =="
-scripts/test-package.sh
-echo "== the Debian package for arm64 =="
-scripts/test-package-arm64.sh
+export ROSEPLOT_WERROR="${ROSEPLOT_WERROR:-OFF}"
+log=build/test-log
+rm -rf "$log"
+mkdir -p "$log"
+start=$SECONDS
+
+# The time of a stage, as "1 min 05 s".
+duration() { printf '%d min %02d s' $(($1 / 60)) $(($1 % 60)); }
+
+# The stages that passed, for the last line.
+passed=""
+passes() { passed="${passed:+$passed, }$1"; }
+failed() { echo "FAILED: $1${passed:+ (passed before it: $passed)}"; }
+
+# A stage run here, its output on the terminal: NAME COMMAND...
+stage() {
+  local name=$1 began=$SECONDS status=0
+  shift
+  echo "== $name =="
+  "$@" || status=$?
+  echo "$status" >"$log/$name.status"
+  if [ "$status" -ne 0 ]; then
+    echo "== $name: exit code $status after $(duration $((SECONDS - began)))"
+    failed "$name"
+    exit 1
+  fi
+  echo "== $name: $(duration $((SECONDS - began)))" | tee -a "$log/times"
+  passes "$name"
+}
+
+# A stage of the builds made meanwhile, its output in build/test-log/NAME.log.
+background_stage() {
+  local name=$1 began=$SECONDS status=0
+  shift
+  "$@" >"$log/$name.log" 2>&1 </dev/null || status=$?
+  echo "$((SECONDS - began))" >"$log/$name.time"
+  echo "$status" >"$log/$name.status"
+  [ "$status" -eq 0 ]
+}
+
+# Waits for a stage of the builds made meanwhile and says how it went; its
+# output is shown when it failed.
+after() {
+  local name=$1
+  while [ ! -f "$log/$name.status" ]; do sleep 1; done
+  if [ "$(cat "$log/$name.status")" -ne 0 ]; then
+    tail -n 60 "$log/$name.log"
+    echo "== $name: all of its output in $log/$name.log"
+    failed "$name"
+    exit 1
+  fi
+  echo "== $name: $(duration "$(cat "$log/$name.time")") (made meanwhile)" | tee -a "$log/times"
+  passes "$name"
+}
+
+configure_and_build() {
+  cmake --preset "$1" -DROSEPLOT_WERROR="$ROSEPLOT_WERROR" >/dev/null
+  cmake --build --preset "$1" -j "$jobs" "${@:2}"
+}
+
+# The builds made meanwhile, in the order in which their tests run. The
+# cross builds build their test programs of this machine in the release
+# build, which they therefore leave alone until its tests are done.
+builds_meanwhile() {
+  renice -n 19 -p "$BASHPID" >/dev/null
+  for preset in soft fuzz; do
+    background_stage "$preset build" configure_and_build "$preset" || return
+  done
+  background_stage "the Debian package for arm64" scripts/test-package-arm64.sh || return
+  while [ ! -f "$log/release tests.status" ]; do sleep 1; done
+  # The window's test runs the arm64 package's program, the one users get.
+  ROSEPLOT_AARCH64_WINDOW_PROGRAM="$PWD/build/aarch64-package/unpacked/usr/bin/roseplot" \
+    background_stage "aarch64 build" scripts/test-aarch64.sh --build || return
+  background_stage "Windows build" scripts/test-windows.sh --build || return
+  background_stage "the Debian package" scripts/test-package.sh || return
+}
+# Job control gives the builds a process group of their own, which ends
+# with this script.
+set -m
+builds_meanwhile &
+builds=$!
+set +m
+trap 'kill -- -$builds 2>/dev/null || true' EXIT
+
+# The release build with the test programs that run the cross builds'
+# programs, and the page, which its tests look at in a browser.
+stage "release build" configure_and_build release --target all emulated_window_tests \
+  windows_program_tests
+if command -v emcmake >/dev/null; then
+  stage "page build" scripts/build-web.sh --build-dir build/release/web --no-install \
+    -DROSEPLOT_WERROR="$ROSEPLOT_WERROR"
+fi
+stage "release tests" ctest --preset release -j "$jobs"
+after "soft build"
+stage "soft tests" ctest --preset soft -j "$jobs"
+after "fuzz build"
+stage "fuzz tests" ctest --preset fuzz -j "$jobs"
+after "the Debian package for arm64"
+cat "$log/the Debian package for arm64.log"
+after "aarch64 build"
+stage "aarch64 tests" scripts/test-aarch64.sh --test
+after "Windows build"
+stage "Windows tests" scripts/test-windows.sh --test
+after "the Debian package"
+cat "$log/the Debian package.log"
+wait "$builds"
+trap - EXIT
+echo "== the stages' times:"
+cat "$log/times"
+echo "All passed in $(duration $((SECONDS - start))): release, soft, fuzz (the sanitizers)," \
+  "aarch64 under qemu, Windows under Wine, the Debian packages for amd64 and arm64"

@@ -18,9 +18,12 @@ set(PKG_CONFIG_EXECUTABLE aarch64-linux-gnu-pkg-config CACHE FILEPATH "pkg-confi
 # on unless set off): under Debian 12's qemu-aarch64 (7.2) the child of a
 # fork of a dynamically linked program never gets past the fork, and the
 # tests fork for every run that ends the program. The libraries are
-# therefore named as archives (scripts/test-aarch64.sh). The program that
+# therefore found as archives alone (ROSEPLOT_FIND_ARCHIVES, see
+# cmake/dependencies.cmake): a library that has none is not found, whatever
+# else of it is installed, and what needs it is left out. The program that
 # users get is linked dynamically (ROSEPLOT_AARCH64_STATIC=OFF), as every
 # arm64 Debian program is, and loads SDL when it opens its window.
 if(NOT DEFINED ROSEPLOT_AARCH64_STATIC OR ROSEPLOT_AARCH64_STATIC)
   set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+  set(ROSEPLOT_FIND_ARCHIVES ON)
 endif()

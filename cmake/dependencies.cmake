@@ -13,6 +13,12 @@
 #   MPFR, GMP     the sine and cosine tests' reference (optional)
 #   Google Benchmark  the benchmarks
 
+# A build linked statically (the toolchain file sets ROSEPLOT_FIND_ARCHIVES)
+# finds the libraries' archives alone.
+if(ROSEPLOT_FIND_ARCHIVES)
+  set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+endif()
+
 if(NOT EMSCRIPTEN)
   find_package(ZLIB REQUIRED)
   # (Not in the Windows build: mingw-w64 has no libpng, and its tests read
@@ -43,6 +49,10 @@ if(ROSEPLOT_TESTS AND NOT EMSCRIPTEN)
     set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     add_subdirectory(${ROSEPLOT_GTEST_SOURCE_DIR} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    # Its debug information, as the tests' own, the line tables alone.
+    foreach(target gtest gtest_main)
+      target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+    endforeach()
     if(NOT TARGET GTest::gtest_main)  # GoogleTest's own build names them so since 1.11
       add_library(GTest::gtest ALIAS gtest)
       add_library(GTest::gtest_main ALIAS gtest_main)

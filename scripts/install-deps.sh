@@ -6,6 +6,7 @@
 # but that part (what ./run.sh needs to build and run the program); without
 # an option everything (what ./test.sh needs).
 set -euo pipefail
+. "$(dirname "$0")/script-common.sh"
 
 packages=(
   build-essential cmake pkg-config          # the build
@@ -48,12 +49,9 @@ if [ "${1:-}" != "--run" ]; then
     command -v google-chrome >/dev/null || missing+=(chromium)
 fi
 if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
   echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  package_manager apt-get update -qq
+  package_manager apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 # The page's browser test drives Chromium with puppeteer-core: its modules

@@ -1,18 +1,46 @@
 # What the build and test scripts share; sourced from the checkout's top.
 
-# The Debian packages among the arguments that are not installed are
-# installed (with sudo when not root). With --arm64 first, the arm64
-# architecture is added beside this machine's (multiarch) when it is not
-# there yet.
-install_missing() {
-  local sudo=""
+# A command of the package manager (apt-get, dpkg), with sudo when not
+# root. While another one holds apt's or dpkg's lock (a second install, the
+# desktop's unattended upgrades), it waits, says so once, and gives up after
+# ROSEPLOT_PACKAGE_LOCK_WAIT seconds (600 unless set); any other failure is
+# the command's own. apt's messages are read in English.
+package_manager() {
+  local sudo="" wait="${ROSEPLOT_PACKAGE_LOCK_WAIT:-600}" errors status waiting=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  export DEBIAN_FRONTEND=noninteractive
+  local deadline=$((SECONDS + wait))
+  errors="$(mktemp)"
+  while :; do
+    status=0
+    $sudo env LC_ALL=C DEBIAN_FRONTEND=noninteractive "$@" 2>"$errors" || status=$?
+    if [ "$status" -eq 0 ] || ! grep -q -e 'Could not get lock' -e 'lock was locked by' "$errors"; then
+      cat "$errors" >&2
+      rm -f "$errors"
+      return "$status"
+    fi
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      cat "$errors" >&2
+      rm -f "$errors"
+      echo "Gave up waiting for the package manager's lock after $wait s: $*" >&2
+      return "$status"
+    fi
+    if [ -z "$waiting" ]; then
+      echo "Waiting for the package manager's lock (up to $wait s): $(grep -m 1 -e 'lock' "$errors")" >&2
+      waiting=yes
+    fi
+    sleep 2
+  done
+}
+
+# The Debian packages among the arguments that are not installed are
+# installed. With --arm64 first, the arm64 architecture is added beside
+# this machine's (multiarch) when it is not there yet.
+install_missing() {
   if [ "${1:-}" = --arm64 ]; then
     shift
     if ! dpkg --print-foreign-architectures | grep -qx arm64; then
-      $sudo dpkg --add-architecture arm64
-      $sudo apt-get update -qq
+      package_manager dpkg --add-architecture arm64
+      package_manager apt-get update -qq
     fi
   fi
   local missing=() p
@@ -21,8 +49,8 @@ install_missing() {
   done
   if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
-    $sudo apt-get update -qq
-    $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    package_manager apt-get update -qq
+    package_manager apt-get install -y -qq --no-install-recommends "${missing[@]}"
   fi
 }
 

@@ -36,10 +36,15 @@ step "dpkg-source -b"
   exit 1
 }
 
+# The package's build runs its tests (those of the release build without a
+# desktop) only with ROSEPLOT_PACKAGE_TESTS=ON: ./test.sh runs them all in
+# the release build, under the same checks.
+checks=nocheck
+[ "${ROSEPLOT_PACKAGE_TESTS:-OFF}" = ON ] && checks=""
 step "dpkg-buildpackage -us -uc -b"
 start=$SECONDS
 (cd "$work/source" &&
-  DEB_BUILD_OPTIONS="parallel=$(nproc) terse ${DEB_BUILD_OPTIONS:-}" \
+  DEB_BUILD_OPTIONS="$checks parallel=$(nproc) terse ${DEB_BUILD_OPTIONS:-}" \
     dpkg-buildpackage -us -uc -b >"$work/build.log" 2>&1) || {
   grep -m 20 -E 'error:|FAIL|Failed' "$work/build.log" || true
   tail -n 30 "$work/build.log"

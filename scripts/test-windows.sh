@@ -9,9 +9,12 @@
 # packages are scripts/install-deps.sh's). Last, the zip for Windows' users,
 # roseplot-<version>-windows-x86_64.zip, is made in build/windows and
 # looked into. Installs what it needs when missing: the cross compiler,
-# Wine, zlib for mingw-w64.
+# Wine, zlib for mingw-w64. --build makes the builds alone, --test runs the
+# tests of builds made before and makes the zip.
+#   scripts/test-windows.sh [--build | --test]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+phase="${1:-all}"
 
 . scripts/script-common.sh
 packages=(
@@ -19,19 +22,23 @@ packages=(
   libz-mingw-w64-dev                                      # the PNG writer's zlib
   wine64 googletest cmake unzip                           # the tests under Wine, the zip's look
 )
-install_missing "${packages[@]}"
+[ "$phase" = --test ] || install_missing "${packages[@]}"
 
 werror="${ROSEPLOT_WERROR:-OFF}"
 jobs="$(nproc)"
 
 # The test program of this machine that runs the Windows program under Wine,
 # and this machine's program, whose outputs it compares.
-build_host "$werror" windows_program_tests
+[ "$phase" = --test ] || build_host "$werror" windows_program_tests
 
 mingw=/usr/x86_64-w64-mingw32
 for extended in auto soft; do
   build=build/windows
   [ "$extended" = soft ] && build=build/windows-soft
+  if [ "$phase" = --test ]; then
+    ctest --test-dir "$build" -j "$jobs" --output-on-failure
+    continue
+  fi
   echo "-- Windows, extended real $extended, in $build"
   configured="$(cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROSEPLOT_EXTENDED="$extended" \
@@ -45,8 +52,9 @@ for extended in auto soft; do
     exit 1
   fi
   cmake --build "$build" -j "$jobs"
-  ctest --test-dir "$build" -j "$jobs" --output-on-failure
+  [ "$phase" = --build ] || ctest --test-dir "$build" -j "$jobs" --output-on-failure
 done
+[ "$phase" = --build ] && exit
 
 # The zip: the program alone of the system's DLLs, stripped, with the
 # README and the licence; the debug information in a zip of its own.

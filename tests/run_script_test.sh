@@ -2,9 +2,13 @@
 # ./run.sh started from another folder, without a display: the program runs
 # where the user stands, so that the names it is given are the user's, and
 # "saved in" is said only of a picture that was saved, with the name given.
+# The checkout's release build, in which the test runs, is used as it is:
+# not configured again.
 #   tests/run_script_test.sh CHECKOUT
 set -euo pipefail
 checkout=$1
+tree_files() { stat -c '%n %Y %s' "$checkout"/build/release/{CMakeCache.txt,Makefile,CTestTestfile.cmake}; }
+tree_before=$(tree_files)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -68,4 +72,6 @@ if [ "$display_number" -ge 0 ]; then
   [ $((SECONDS - start)) -lt 30 ] || fail "run.sh waited $((SECONDS - start)) s for a silent display"
   [ -s silent.png ] || fail "run.sh on a silent display saved no picture"
 fi
+
+[ "$(tree_files)" = "$tree_before" ] || fail "run.sh configured the build under test again"
 echo "run.sh keeps the caller's folder and says only what it saved"

@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <string_view>
+#include <utility>
 
 #include "tests/support/child_process.h"
 
@@ -23,6 +24,49 @@ std::string Unescape(const std::string& hex) {
   return bytes;
 }
 
+// Takes `prefix` off the front of `text`, if it is there.
+bool Take(std::string_view& text, std::string_view prefix) {
+  if (text.substr(0, prefix.size()) != prefix) return false;
+  text.remove_prefix(prefix.size());
+  return true;
+}
+
+// The digits at the front of `text` (a '-' before them when `sign`), taken
+// off it; empty when there are none.
+std::string TakeNumber(std::string_view& text, bool sign = false) {
+  std::size_t n = sign && !text.empty() && text[0] == '-' ? 1 : 0;
+  const std::size_t first_digit = n;
+  while (n < text.size() && text[n] >= '0' && text[n] <= '9') ++n;
+  if (n == first_digit) return "";
+  std::string number(text.substr(0, n));
+  text.remove_prefix(n);
+  return number;
+}
+
+// A line `write(FD, "\xNN...", COUNT) = RESULT` of the log, read by hand:
+// a regular expression would recurse once a byte, too deep for a long write.
+std::optional<TracedWrite> ParseWriteLine(std::string_view line) {
+  if (!Take(line, "write(")) return std::nullopt;
+  const std::string fd = TakeNumber(line);
+  if (fd.empty() || !Take(line, ", \"")) return std::nullopt;
+  std::size_t hex = 0;
+  auto is_hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+  while (hex + 4 <= line.size() && line[hex] == '\\' && line[hex + 1] == 'x' &&
+         is_hex(line[hex + 2]) && is_hex(line[hex + 3])) {
+    hex += 4;
+  }
+  const std::string bytes(line.substr(0, hex));
+  line.remove_prefix(hex);
+  if (!Take(line, "\", ") || TakeNumber(line).empty() || !Take(line, ")")) return std::nullopt;
+  const std::size_t spaces = line.find_first_not_of(' ');
+  if (spaces == 0 || spaces == std::string_view::npos) return std::nullopt;
+  line.remove_prefix(spaces);
+  if (!Take(line, "= ")) return std::nullopt;
+  const std::string result = TakeNumber(line, true);
+  if (result.empty()) return std::nullopt;
+  return TracedWrite{std::stoi(fd), Unescape(bytes), std::stol(result)};
+}
+
 }  // namespace
 
 std::vector<std::string> TracedCommand(const std::vector<std::string>& argv,
@@ -35,16 +79,13 @@ std::vector<std::string> TracedCommand(const std::vector<std::string>& argv,
 }
 
 std::optional<std::vector<TracedWrite>> ReadTraceLog(const std::string& log_path) {
-  static const std::regex write_line(
-      R"re(^write\((\d+), "((?:\\x[0-9a-f]{2})*)", \d+\) += (-?\d+))re");
   std::vector<TracedWrite> writes;
   bool ended = false;
   std::ifstream log(log_path);
   std::string line;
   while (std::getline(log, line)) {
-    std::smatch m;
-    if (std::regex_search(line, m, write_line)) {
-      writes.push_back({std::stoi(m[1]), Unescape(m[2]), std::stol(m[3])});
+    if (std::optional<TracedWrite> write = ParseWriteLine(line)) {
+      writes.push_back(std::move(*write));
     } else if (line.rfind("+++ exited with", 0) == 0) {
       ended = true;
     }
