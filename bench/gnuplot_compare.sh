@@ -21,17 +21,11 @@ set -euo pipefail
 
 . "$(dirname "$0")/arguments.sh" gnuplot_compare.sh 20 "$@"
 
-missing=()
-command -v gnuplot >/dev/null 2>&1 || missing+=(gnuplot-nox)
-[ -x /usr/bin/time ] || missing+=(time)
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+. "$root/scripts/script-common.sh"
+tools=()
+command -v gnuplot >/dev/null 2>&1 || tools+=(gnuplot-nox)
+[ -x /usr/bin/time ] || tools+=(time)
+[ ${#tools[@]} -eq 0 ] || install_missing "${tools[@]}" >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

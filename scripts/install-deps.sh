@@ -34,25 +34,16 @@ packages=(
 # The page's build needs CMake and GoogleTest's sources beside its own.
 [ "${1:-}" = "--web" ] && packages=(cmake googletest)
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
 # The page: the WebAssembly compiler, Node.js's package manager for the
 # browser test's modules, and the browser. An npm or a browser of another
 # origin that is on the PATH will do.
 if [ "${1:-}" != "--run" ]; then
-  dpkg-query -W -f='${Status}' emscripten 2>/dev/null | grep -q "install ok installed" ||
-    missing+=(emscripten)
-  command -v npm >/dev/null || missing+=(npm)
+  packages+=(emscripten)
+  command -v npm >/dev/null || packages+=(npm)
   [ -n "${ROSEPLOT_CHROMIUM:-}" ] || command -v chromium >/dev/null ||
-    command -v google-chrome >/dev/null || missing+=(chromium)
+    command -v google-chrome >/dev/null || packages+=(chromium)
 fi
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  package_manager apt-get update -qq
-  package_manager apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+install_missing "${packages[@]}"
 
 # The page's browser test drives Chromium with puppeteer-core: its modules
 # as web/test's lock file has them, installed when missing or older than
