@@ -131,7 +131,6 @@ std::string ReadSetting(const Setting& setting, std::string_view text, SettingVa
         return option + ": " + Quoted(text) + " is not greater than zero";
       }
       value.decimal = decimal;
-      value.text = std::string(text);
       break;
     }
     case SettingRule::kWholeNumber:
@@ -209,6 +208,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   opterr = 0;
   optind = 0;
   const std::vector<option> long_options = Options();
+  std::string step_text;  // as given, for its message
   auto fail = [&](std::string message) {
     parsed.error = std::move(message);
     return parsed;
@@ -229,6 +229,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
       if (std::string message = ReadSetting(setting, value, given); !message.empty()) {
         return fail(std::move(message));
       }
+      if (setting.name == "step") step_text = value;
       if (setting.name == "plot") {
         if (value.size() > kMaxPlotNameLength) {
           given = {};
@@ -263,7 +264,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     const Extended end = RoseEnd(curve);
     if (!(end + curve.step * 0.5_ext > end)) {
       return fail(
-          "--step: " + Quoted(step.text) + " is too small to carry t to " +
+          "--step: " + Quoted(step_text) + " is too small to carry t to " +
           (curve.turns == 1 ? std::string("2 pi") : std::to_string(curve.turns) + " x 2 pi"));
     }
   }
