@@ -125,7 +125,10 @@ dpkg -x "$deb" "$work/unpacked"
 check_program "$work/unpacked/usr/bin/roseplot" "unpacked"
 if [[ -f $work/unpacked$completion ]]; then
   if [[ -f /usr/share/bash-completion/bash_completion ]]; then
-    completion_offers "$work/unpacked$completion" | grep -xF -- --png >/dev/null ||
+    # The completion asks the roseplot being completed for its options: the
+    # package's own, on the PATH.
+    PATH="$work/unpacked/usr/bin:$PATH" completion_offers "$work/unpacked$completion" |
+      grep -xF -- --png >/dev/null ||
       fail "the package's bash completion does not offer --png for --p"
   else
     echo "bash-completion is not installed: the completion is not tried"

@@ -210,7 +210,18 @@ const layout = () => page.evaluate(() => {
 // each device pixel shows the canvas pixel under its middle, the browser's
 // nearest neighbour): null when all are equal.
 async function screenshotDifferences(scale) {
+  // A phone's scrollbars lie over the page, take no room, and show for a
+  // while after each scroll (a Draw scrolled into view): hidden for the
+  // shot, they cannot cover the picture's last columns.
+  const overlay = Boolean(page.viewport()?.isMobile);
+  if (overlay) {
+    await page.evaluate(() => new Promise((r) => {
+      document.documentElement.style.scrollbarWidth = 'none';
+      requestAnimationFrame(() => requestAnimationFrame(r));
+    }));
+  }
   const shot = await page.screenshot({encoding: 'base64'});
+  if (overlay) await page.evaluate(() => { document.documentElement.style.scrollbarWidth = ''; });
   return page.evaluate(async (shot, scale) => {
     const blob = await (await fetch(`data:image/png;base64,${shot}`)).blob();
     const bitmap = await createImageBitmap(blob, {colorSpaceConversion: 'none'});
