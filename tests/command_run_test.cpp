@@ -353,13 +353,8 @@ TEST_F(CommandRunTest, ThePictureOnTheStandardOutputOrAFifoIsThePictureAlone) {
   ChildResult to_file = RunInChild([&] {
     const int fd = ::open((dir / "caller.png").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0 || ::dup2(fd, 3) != 3) ::_exit(90);
-    std::vector<std::string> command =
-        ProgramCommand(Headless({ROSEPLOT_BINARY, "--png", "/dev/fd/3", "--svg", "/dev/stdout"}));
-    std::vector<char*> args;
-    for (std::string& arg : command) args.push_back(arg.data());
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
-    ::_exit(127);
+    ExecCommand(
+        ProgramCommand(Headless({ROSEPLOT_BINARY, "--png", "/dev/fd/3", "--svg", "/dev/stdout"})));
   });
   EXPECT_EQ(to_file.exit_code, 0) << to_file.errors;
   EXPECT_TRUE(FileContent(dir / "caller.png") == file) << "fd 3's file did not get the picture";
@@ -387,12 +382,7 @@ TEST_F(CommandRunTest, ThePictureOnTheStandardOutputOrAFifoIsThePictureAlone) {
   ChildResult on_terminal = RunInChild([&] {
     const int fd = ::open(terminal_name.c_str(), O_RDWR | O_NOCTTY);
     if (fd < 0 || ::dup2(fd, STDOUT_FILENO) != STDOUT_FILENO) ::_exit(90);
-    std::vector<std::string> command = ProgramCommand(Headless({ROSEPLOT_BINARY, "--png", "-"}));
-    std::vector<char*> args;
-    for (std::string& arg : command) args.push_back(arg.data());
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
-    ::_exit(127);
+    ExecCommand(ProgramCommand(Headless({ROSEPLOT_BINARY, "--png", "-"})));
   });
   EXPECT_EQ(on_terminal.exit_code, 2);
   EXPECT_EQ(on_terminal.errors,
@@ -448,9 +438,6 @@ TEST_F(CommandRunTest, PermissionsDecideAsForAFileWrittenInPlace) {
     std::vector<std::string> argv = {ROSEPLOT_BINARY, "--png", png};
     argv.insert(argv.end(), settings.begin(), settings.end());
     const std::vector<std::string> command = ProgramCommand(Headless(argv));
-    std::vector<char*> args;
-    for (const std::string& arg : command) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
     auto become_user = [&] {
       if (root &&
           (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
@@ -460,8 +447,7 @@ TEST_F(CommandRunTest, PermissionsDecideAsForAFileWrittenInPlace) {
         const rlimit size{limit, limit};
         ::setrlimit(RLIMIT_FSIZE, &size);
       }
-      ::execv(args[0], args.data());
-      ::_exit(127);
+      ExecCommand(command);
     };
     if (end_after.count() == 0) return RunInChild(become_user);
     return RunInChild([&] {
@@ -558,13 +544,7 @@ TEST_F(CommandRunTest, AReplacedFileIsOnTheDiskBeforeItTakesItsPlace) {
            Headless({"ASAN_OPTIONS=detect_leaks=0", ROSEPLOT_BINARY, "--png", dir / "a.png"}))) {
     command.push_back(word);
   }
-  const ChildResult run = RunInChild([&] {
-    std::vector<char*> args;
-    for (std::string& arg : command) args.push_back(arg.data());
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
-    ::_exit(127);
-  });
+  const ChildResult run = RunInChild([&] { ExecCommand(command); });
   if (run.exit_code != 0 || !std::filesystem::exists(log)) {
     GTEST_SKIP() << "strace may not trace on this machine";
   }

@@ -70,11 +70,7 @@ class EmulatedWindowTest : public testing::Test {
     const std::string setting = DisplaySetting();
     return std::make_unique<TerminalChild>([argv, setting] {
       ::putenv(const_cast<char*>(setting.c_str()));
-      std::vector<char*> args;
-      for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-      args.push_back(nullptr);
-      ::execv(args[0], args.data());
-      ::_exit(127);
+      ExecCommand(argv);
     });
   }
 

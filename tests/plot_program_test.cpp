@@ -160,13 +160,10 @@ TEST_F(PlotProgramTest, AStandardOutputThatTakesNothingIsAWriteFault) {
     // cannot go there: it goes to the standard error.
     ChildResult result = RunInChild(
         [&] {
-          std::vector<std::string> argv = ProgramCommand(Headless(ROSEPLOT_PLOTFILE_BINARY));
-          std::vector<char*> args;
-          for (std::string& arg : argv) args.push_back(arg.data());
-          args.push_back(nullptr);
+          const std::vector<std::string> command =
+              ProgramCommand(Headless(ROSEPLOT_PLOTFILE_BINARY));
           c.take_away();
-          ::execv(args[0], args.data());
-          ::_exit(127);
+          ExecCommand(command);
         },
         "\n");
     EXPECT_EQ(result.signal, 0);
@@ -183,12 +180,7 @@ TEST_F(PlotProgramTest, AFileSizeLimitIsADiskWriteErrorAndTheFileEndsOnAWholeUni
       [&] {
         rlimit limit{10, 10};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        std::vector<std::string> argv = ProgramCommand(Headless(ROSEPLOT_PLOTFILE_BINARY));
-        std::vector<char*> args;
-        for (std::string& arg : argv) args.push_back(arg.data());
-        args.push_back(nullptr);
-        ::execv(args[0], args.data());
-        ::_exit(127);
+        ExecCommand(ProgramCommand(Headless(ROSEPLOT_PLOTFILE_BINARY)));
       },
       dir / "plot.hgl\n");
   EXPECT_EQ(result.signal, 0);

@@ -209,13 +209,7 @@ std::string Rsvg() {
 }
 
 ChildResult RunTool(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  return RunInChild([&] {
-    ::execv(args[0], args.data());
-    ::_exit(127);
-  });
+  return RunInChild([&] { ExecCommand(argv); });
 }
 
 class SvgTest : public testing::Test {

@@ -137,17 +137,20 @@ ChildResult RunInChild(const std::function<void()>& body, std::string_view input
   return Run(body, input);
 }
 
+void ExecCommand(const std::vector<std::string>& command) {
+  std::vector<char*> args;
+  for (const std::string& arg : command) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  ::execv(args[0], args.data());
+  ::_exit(127);
+}
+
 ChildResult RunProgram(const std::vector<std::string>& argv, std::string_view input,
                        const std::vector<std::string>& environment) {
   return Run(
       [&] {
         for (const std::string& setting : environment) ::putenv(const_cast<char*>(setting.c_str()));
-        const std::vector<std::string> command = ProgramCommand(argv);
-        std::vector<char*> args;
-        for (const std::string& arg : command) args.push_back(const_cast<char*>(arg.c_str()));
-        args.push_back(nullptr);
-        ::execv(args[0], args.data());
-        ::_exit(127);
+        ExecCommand(ProgramCommand(argv));
       },
       input);
 }

@@ -29,6 +29,11 @@ ChildResult RunInChild(const std::function<void()>& body, std::string_view input
 // this one (a cross build's tests run under qemu).
 std::vector<std::string> ProgramCommand(const std::vector<std::string>& argv);
 
+// Replaces the process, a child of the test's, with command, run as it is
+// (a program of the build already through ProgramCommand); exits 127 when it
+// cannot be started.
+[[noreturn]] void ExecCommand(const std::vector<std::string>& command);
+
 // Runs a program of the build with arguments, standard input fed from input,
 // standard output and error captured, and extra environment settings
 // ("NAME=value").
