@@ -139,8 +139,6 @@ VideoStart StartVideoWithin(std::chrono::milliseconds within) {
   return started ? VideoStart::kStarted : VideoStart::kFailed;
 }
 
-constexpr auto kAnswerTime = std::chrono::seconds(2);
-
 class SdlDriver : public PacedWindowDriver {
  public:
   bool Detect() override;
@@ -204,7 +202,7 @@ bool SdlDriver::DetectDisplay() {
     return runtime_dir != nullptr && WaylandCompositorAnswers(runtime_dir);
   };
   const auto start = [&] {
-    const VideoStart started = StartVideoWithin(kAnswerTime);
+    const VideoStart started = StartVideoWithin(kDisplayAnswerTime);
     silent_ = started == VideoStart::kSilent;
     return started == VideoStart::kStarted;
   };

@@ -20,7 +20,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kAnswerTime = std::chrono::seconds(2);
 // Where the X servers of this machine have their local sockets.
 constexpr char kSocketDirectory[] = "/tmp/.X11-unix";
 constexpr unsigned kTcpPort = 6000;
@@ -339,7 +338,7 @@ bool X11DisplaySilent() {
   const char* name = std::getenv("DISPLAY");
   if (name == nullptr) return false;
   const std::optional<X11Address> address = ParseX11Display(name);
-  return address && AskX11Display(*address, kAnswerTime) == X11Answer::kSilent;
+  return address && AskX11Display(*address, kDisplayAnswerTime) == X11Answer::kSilent;
 }
 
 }  // namespace rose

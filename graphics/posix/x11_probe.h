@@ -42,7 +42,11 @@ enum class X11Answer {
 };
 X11Answer AskX11Display(const X11Address& address, std::chrono::milliseconds within);
 
-// For the window driver, on DISPLAY, within two seconds: whether the
+// How long a display may take to answer before the window driver takes it
+// for silent: at the window library's start and at the end of the run.
+inline constexpr std::chrono::seconds kDisplayAnswerTime{2};
+
+// For the window driver, on DISPLAY, within kDisplayAnswerTime: whether the
 // display, which answered before, is connected and silent now.
 bool X11DisplaySilent();
 
