@@ -22,10 +22,9 @@ void BM_WorldLineToShortSegments(benchmark::State& state) {
   CaptureDriver driver;
   SelectGraphicsDriver(&driver);
   StartGraphics("");
-  State.CmPerUnit = 2.0_ext;
-  State.XMin = -7.0_ext;
-  State.YMin = -5.0_ext;
-  SetWorldWindow(State.CmPerUnit);
+  SetCmPerUnit(2.0_ext);
+  SetWorldCorner(-7.0_ext, -5.0_ext);
+  SetWorldWindow(Drawing().CmPerUnit);
   SetScreenViewport();
   SetPlotterViewport();
   FitDevices();
@@ -37,8 +36,9 @@ void BM_WorldLineToShortSegments(benchmark::State& state) {
   }
   WorldMoveTo(points.back());
   std::size_t next = 0;
+  const DrawingState& drawing = Drawing();
   for (auto _ : state) {
-    WorldLineTo(State.CurrentPoint, points[next], 15);
+    WorldLineTo(drawing.CurrentPoint, points[next], 15);
     next = next + 1 == points.size() ? 0 : next + 1;
   }
   benchmark::DoNotOptimize(driver.Picture().Data());

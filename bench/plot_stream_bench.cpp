@@ -11,7 +11,7 @@
 
 #include "plotter/hpgl.h"
 #include "plotter/plot_channel.h"
-#include "plotunit/drawing_state.h"
+#include "plotter/plotter_state.h"
 #include "system/system_calls.h"
 
 namespace rose {
@@ -21,37 +21,40 @@ namespace {
 // The picture's mix of units: start 4, frame 12, axes 8, ticks 92, curve 946
 // (a move, then 315 segments of three units), legend 13, end 2.
 void SendPicture() {
-  PlotterReset(State.PlotFile);
-  PlotterSetup(State.PlotFile, true, 0, State.PaperFormat, State.PlotWidth, State.PlotHeight);
-  PlotterThinPen(State.PlotFile);
-  PlotterRectangle(State.PlotFile, {0, 0, 10859, 7909}, 8);
-  PlotterDefaultPenWidth(State.PlotFile);
-  PlotterThinPen(State.PlotFile);
-  PlotterMoveTo(State.PlotFile, {0, 4015});
-  PlotterLineTo(State.PlotFile, {10859, 4015}, 8);
-  PlotterMoveTo(State.PlotFile, {5621, 0});
-  PlotterLineTo(State.PlotFile, {5621, 7909}, 8);
-  PlotterDefaultPenWidth(State.PlotFile);
-  PlotterThinPen(State.PlotFile);
+  PlotterReset(Plotter().PlotFile);
+  Int16 paper_format = 0;
+  Int16 plot_width = 0;
+  Int16 plot_height = 0;
+  PlotterSetup(Plotter().PlotFile, true, 0, paper_format, plot_width, plot_height);
+  PlotterThinPen(Plotter().PlotFile);
+  PlotterRectangle(Plotter().PlotFile, {0, 0, 10859, 7909}, 8);
+  PlotterDefaultPenWidth(Plotter().PlotFile);
+  PlotterThinPen(Plotter().PlotFile);
+  PlotterMoveTo(Plotter().PlotFile, {0, 4015});
+  PlotterLineTo(Plotter().PlotFile, {10859, 4015}, 8);
+  PlotterMoveTo(Plotter().PlotFile, {5621, 0});
+  PlotterLineTo(Plotter().PlotFile, {5621, 7909}, 8);
+  PlotterDefaultPenWidth(Plotter().PlotFile);
+  PlotterThinPen(Plotter().PlotFile);
   for (Int16 i = 0; i < 30; ++i) {
     const Int16 x = static_cast<Int16>(5621 + (i - 15) * 803);
-    PlotterMoveTo(State.PlotFile, {x, 3935});
-    PlotterLineTo(State.PlotFile, {x, 4095}, 7);
+    PlotterMoveTo(Plotter().PlotFile, {x, 3935});
+    PlotterLineTo(Plotter().PlotFile, {x, 4095}, 7);
   }
-  PlotterDefaultPenWidth(State.PlotFile);
-  PlotterMoveTo(State.PlotFile, {8432, 4015});
+  PlotterDefaultPenWidth(Plotter().PlotFile);
+  PlotterMoveTo(Plotter().PlotFile, {8432, 4015});
   for (int i = 0; i < 315; ++i) {
     const auto x = static_cast<Int16>(5621 + (i * 397) % 5600 - 2800);
     const auto y = static_cast<Int16>(4015 + (i * 211) % 5600 - 2800);
-    PlotterMoveTo(State.PlotFile, {x, y});
-    PlotterLineTo(State.PlotFile, {static_cast<Int16>(x + 17), static_cast<Int16>(y - 9)}, 15);
+    PlotterMoveTo(Plotter().PlotFile, {x, y});
+    PlotterLineTo(Plotter().PlotFile, {static_cast<Int16>(x + 17), static_cast<Int16>(y - 9)}, 15);
   }
-  PlotterCharacterSize(State.PlotFile);
+  PlotterCharacterSize(Plotter().PlotFile);
   for (Int16 line = 0; line < 6; ++line) {
-    PlotterMoveTo(State.PlotFile, {200, static_cast<Int16>(7710 - line * 250)});
-    PlotterLabel(State.PlotFile, "Rosenkurve R = a * cos(m * t)");
+    PlotterMoveTo(Plotter().PlotFile, {200, static_cast<Int16>(7710 - line * 250)});
+    PlotterLabel(Plotter().PlotFile, "Rosenkurve R = a * cos(m * t)");
   }
-  PlotterEnd(State.PlotFile);
+  PlotterEnd(Plotter().PlotFile);
 }
 
 constexpr int kPictureUnits = 1077;
@@ -76,17 +79,17 @@ struct PlotFile {
   PlotFile() {
     int fd = ::mkstemp(path.data());
     if (fd >= 0) ::close(fd);
-    State.PlotterOn = true;
-    BindPlotChannel(State.PlotFile, path);
-    OpenBoundPlotChannel(State.PlotFile);
+    BindPlotChannel(path);
+    OpenBoundPlotChannel();
   }
   ~PlotFile() {
-    ResetDrawingStateForTesting();
+    ResetPlotterStateForTesting();
     ::unlink(path.c_str());
   }
   void Empty(benchmark::State& state) const {
     state.PauseTiming();
-    if (::ftruncate(State.PlotFile.fd, 0) != 0 || ::lseek(State.PlotFile.fd, 0, SEEK_SET) != 0) {
+    if (::ftruncate(Plotter().PlotFile.fd, 0) != 0 ||
+        ::lseek(Plotter().PlotFile.fd, 0, SEEK_SET) != 0) {
       state.SkipWithError("cannot empty the plot file");
     }
     state.ResumeTiming();
@@ -97,7 +100,7 @@ struct PlotFile {
 void BM_BareWrites(benchmark::State& state) {
   PlotFile file;
   const std::vector<std::string> units = PictureUnits();
-  const int fd = State.PlotFile.fd;
+  const int fd = Plotter().PlotFile.fd;
   for (auto _ : state) {
     file.Empty(state);
     for (const std::string& unit : units) {

@@ -16,7 +16,7 @@
 
 namespace rose {
 
-// The orientation codes of the plot, as the drawing state's Orientation
+// The orientation codes of the plot, as the plotter's state's Orientation
 // byte holds them: landscape is the paper turned by "RO90", portrait the
 // paper as it is. A byte of another value is no orientation the set-up
 // knows (see PlotterSetup).

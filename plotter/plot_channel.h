@@ -39,9 +39,9 @@ class PlotUnitCopy {
   ~PlotUnitCopy() = default;
 };
 
-// The channel's binding and opening. The world plotting unit keeps the
-// program's one channel in its drawing state (PlotFile) and hands it to
-// every operation here and in the HP-GL/2 units.
+// The channel's binding and opening. The program's one channel is the
+// plotter's state's PlotFile (plotter/plotter_state.h); the world plotting
+// unit hands it to every operation here and in the HP-GL/2 units.
 struct PlotChannel {
   bool bound;                            // a name has been bound
   bool open;                             // opened for writing

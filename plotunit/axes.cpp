@@ -2,9 +2,10 @@
 
 #include "graphics/graph.h"
 #include "plotter/hpgl.h"
-#include "plotunit/drawing_state.h"
+#include "plotter/plotter_state.h"
 #include "plotunit/mapping.h"
 #include "plotunit/pen.h"
+#include "plotunit/unit_state.h"
 
 namespace rose {
 
@@ -17,10 +18,10 @@ void AxisLine(WorldPoint a, WorldPoint b) {
   DevicePoint plotter{};
   WorldToDevice(a, screen, plotter);
   ScreenMoveTo(screen);
-  if (State.PlotterOn) PlotterMoveTo(State.PlotFile, plotter);
+  if (State.PlotterOn) PlotterMoveTo(Plotter().PlotFile, plotter);
   WorldToDevice(b, screen, plotter);
   ScreenLineTo(screen, State.PenNumber);
-  if (State.PlotterOn) PlotterLineTo(State.PlotFile, plotter, State.PenNumber);
+  if (State.PlotterOn) PlotterLineTo(Plotter().PlotFile, plotter, State.PenNumber);
 }
 
 // Which axis a run of ticks marks, and in which direction it counts.
@@ -54,17 +55,17 @@ void TickRun(Axis axis, Direction direction, Extended step, Extended half, Exten
 }  // namespace
 
 void DrawAxes() {
-  if (State.PlotterOn) PlotterThinPen(State.PlotFile);
+  if (State.PlotterOn) PlotterThinPen(Plotter().PlotFile);
   State.PenNumber = kDarkGray;
   AxisLine({State.XMin, 0.0_ext}, {State.XMax, 0.0_ext});
   AxisLine({0.0_ext, State.YMin}, {0.0_ext, State.YMax});
-  if (State.PlotterOn) PlotterDefaultPenWidth(State.PlotFile);
+  if (State.PlotterOn) PlotterDefaultPenWidth(Plotter().PlotFile);
 }
 
 void DrawTicks(Real48 major_half, Real48 minor_step, Real48 major_step) {
   constexpr Real48 kMargin = Real48Constant("0.001");
   constexpr Real48 kThird = Real48Ratio(1, 3);
-  if (State.PlotterOn) PlotterThinPen(State.PlotFile);
+  if (State.PlotterOn) PlotterThinPen(Plotter().PlotFile);
   const Real48 minor_half = RoundToReal48(ToExtended(major_half) * ToExtended(kThird));
   State.PenNumber = kLightGray;
   const Extended big = ToExtended(major_half);
@@ -82,7 +83,7 @@ void DrawTicks(Real48 major_half, Real48 minor_step, Real48 major_step) {
   // The last run keeps the minor half-length from the bottom edge, not the
   // margin of the others.
   TickRun(Axis::kY, Direction::kDown, minor, small, small);
-  if (State.PlotterOn) PlotterDefaultPenWidth(State.PlotFile);
+  if (State.PlotterOn) PlotterDefaultPenWidth(Plotter().PlotFile);
   State.PenNumber = kWhite;
 }
 

@@ -1,27 +1,22 @@
-// The drawing state of the world plotting unit: every variable of the unit,
-// in its storage order, in one record that lives for the whole run. The
-// operations of the unit and the program body read and write it directly.
-// The plotter below keeps no state of its own: its variables are here too
-// (PaperFormat, Orientation, the channel PlotFile with PlotFileName,
-// PlotWidth, PlotHeight), and the unit hands them to the plotter's
-// operations as arguments. Everything starts zeroed: strings empty, flags
-// false.
+// The drawing state of the world plotting unit: the world window, the
+// fitting of both devices, the mapping and the pen, in one record that lives
+// for the whole run. The unit's operations write it (through
+// plotunit/unit_state.h, which only the unit's own files include); the
+// program reads it through Drawing() and makes its settings through the
+// operations below. The plot channel and its page are the plotter's state
+// (plotter/plotter_state.h), which the unit reads and changes through the
+// plotter's operations. Everything starts zeroed: strings empty, flags false.
 #pragma once
 
 #include "numbers/extended.h"
-#include "plotter/plot_channel.h"
 #include "plotunit/records.h"
 #include "system/short_string.h"
 
 namespace rose {
 
 struct DrawingState {
-  Int16 PaperFormat;                        // plotter paper size code: 4 = A4, 3 = A3
   Int16 PenNumber;                          // current pen: screen colour and plotter pen
   bool PlotterOn;                           // HP-GL/2 commands are written beside the screen
-  Byte Orientation;                         // a PlotOrientation: kLandscape or kPortrait
-  PlotChannel PlotFile;                     // the plot channel
-  ShortString<255> PlotFileName;            // the plot file's name as typed
   Int16 GraphDriver;                        // graphics driver number
   Int16 GraphMode;                          // graphics mode number
   ShortString<255> BgiPath;                 // where the graphics library looks for drivers
@@ -35,8 +30,6 @@ struct DrawingState {
   Extended ScreenScaleX, ScreenScaleY;      // pixels per world unit
   DeviceRect PlotterViewport;               // plot area the picture may use
   DeviceRect PlotterArea;                   // part of it that the fitted window covers
-  Int16 PlotWidth;                          // plotter x extent in plotter units
-  Int16 PlotHeight;                         // plotter y extent in plotter units
   Extended PlotterOriginX, PlotterOriginY;  // plotter position of world (0, 0)
   Extended PlotterScaleX, PlotterScaleY;    // plotter units per world unit
   // XMin, YMin, XMax, YMax: the world window, one WorldRect in this order.
@@ -47,17 +40,28 @@ struct DrawingState {
   bool SegmentVisible;      // whether the last clipped segment shows
 };
 
-inline DrawingState State{};
+// The unit's state, to read.
+const DrawingState& Drawing();
 
 // The world window as one rectangle.
-inline WorldRect WorldWindow() { return {State.XMin, State.YMin, State.XMax, State.YMax}; }
+inline WorldRect WorldWindow() {
+  const DrawingState& state = Drawing();
+  return {state.XMin, state.YMin, state.XMax, state.YMax};
+}
 
 // The unit's start-up: opens the plot channel on the printer port, plotter
-// output off, Orientation kLandscape, CurrentPoint (0, 0).
+// output off, the plot's orientation kLandscape, CurrentPoint (0, 0).
 void PlotUnitStart();
 
-// Puts the whole state back to its start values, closing the plot channel.
-// Tests only.
+// The program's settings, made before the picture is set up: plotter output
+// on or off, the centimetres on paper per world unit, and the lower-left
+// corner of the world window (SetWorldWindow finds the upper-right one).
+void SetPlotterOn(bool plotter_on);
+void SetCmPerUnit(Extended cm_per_unit);
+void SetWorldCorner(Extended xmin, Extended ymin);
+
+// Puts the whole state back to its start values. The plotter's state has a
+// reset of its own (ResetPlotterStateForTesting). Tests only.
 void ResetDrawingStateForTesting();
 
 }  // namespace rose

@@ -1,7 +1,8 @@
 #include "plotunit/fitting.h"
 
 #include "numbers/extended.h"
-#include "plotunit/drawing_state.h"
+#include "plotter/plotter_state.h"
+#include "plotunit/unit_state.h"
 #include "system/run_error.h"
 
 namespace rose {
@@ -63,7 +64,9 @@ void FitInto(DeviceRect v, Extended aspect, DeviceY y, Extended& scale_x, Extend
 
 void SetScreenViewport() { State.ScreenViewport = {0, 479, 639, 0}; }
 
-void SetPlotterViewport() { State.PlotterViewport = {0, 0, State.PlotWidth, State.PlotHeight}; }
+void SetPlotterViewport() {
+  State.PlotterViewport = {0, 0, Plotter().PlotWidth, Plotter().PlotHeight};
+}
 
 void FitScreen() {
   State.XMax = State.XRange + State.XMin;

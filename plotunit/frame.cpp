@@ -2,17 +2,18 @@
 
 #include "graphics/graph.h"
 #include "plotter/hpgl.h"
-#include "plotunit/drawing_state.h"
+#include "plotter/plotter_state.h"
 #include "plotunit/mapping.h"
 #include "plotunit/pen.h"
+#include "plotunit/unit_state.h"
 
 namespace rose {
 
 void DrawFrame() {
   State.PenNumber = kDarkGray;
-  if (State.PlotterOn) PlotterThinPen(State.PlotFile);
+  if (State.PlotterOn) PlotterThinPen(Plotter().PlotFile);
   WorldRectangle(WorldWindow(), State.PenNumber);
-  if (State.PlotterOn) PlotterDefaultPenWidth(State.PlotFile);
+  if (State.PlotterOn) PlotterDefaultPenWidth(Plotter().PlotFile);
 }
 
 void WorldRectangle(WorldRect r, Int16 colour) {
@@ -24,7 +25,7 @@ void WorldRectangle(WorldRect r, Int16 colour) {
   WorldToDevice({r.xmax, r.ymax}, screen_ur, plotter_ur);
   ScreenRectangle({screen_ll.x, screen_ll.y, screen_ur.x, screen_ur.y}, colour);
   if (State.PlotterOn) {
-    PlotterRectangle(State.PlotFile, {plotter_ll.x, plotter_ll.y, plotter_ur.x, plotter_ur.y},
+    PlotterRectangle(Plotter().PlotFile, {plotter_ll.x, plotter_ll.y, plotter_ur.x, plotter_ur.y},
                      colour);
   }
 }

@@ -4,7 +4,8 @@
 #include "console/keyboard.h"
 #include "graphics/graph.h"
 #include "plotter/hpgl.h"
-#include "plotunit/drawing_state.h"
+#include "plotter/plotter_state.h"
+#include "plotunit/unit_state.h"
 
 namespace rose {
 
@@ -27,7 +28,7 @@ void OpenGraphics(Int16 driver, Int16 mode, std::string_view driver_directory) {
 
 void FinishPicture() {
   if (State.PlotterOn) {
-    PlotterEnd(State.PlotFile);
+    PlotterEnd(Plotter().PlotFile);
   }
   SetColor(kDarkGray);
   const Int16 r = State.MaxX;

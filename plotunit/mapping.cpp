@@ -1,6 +1,6 @@
 #include "plotunit/mapping.h"
 
-#include "plotunit/drawing_state.h"
+#include "plotunit/unit_state.h"
 
 namespace rose {
 

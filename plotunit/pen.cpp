@@ -2,9 +2,10 @@
 
 #include "graphics/graph.h"
 #include "plotter/hpgl.h"
+#include "plotter/plotter_state.h"
 #include "plotunit/clipping.h"
-#include "plotunit/drawing_state.h"
 #include "plotunit/mapping.h"
+#include "plotunit/unit_state.h"
 
 namespace rose {
 
@@ -22,7 +23,7 @@ void WorldMoveTo(WorldPoint p) {
   DevicePoint q{};
   WorldToDevice(p, s, q);
   ScreenMoveTo(s);
-  if (State.PlotterOn) PlotterMoveTo(State.PlotFile, q);
+  if (State.PlotterOn) PlotterMoveTo(Plotter().PlotFile, q);
   State.CurrentPoint = p;
 }
 
@@ -43,8 +44,8 @@ void WorldLineTo(WorldPoint a, WorldPoint b, Int16 colour) {
     SetColor(static_cast<Word>(colour));
     Line(sa.x, sa.y, sb.x, sb.y);
     if (State.PlotterOn) {
-      PlotterMoveTo(State.PlotFile, qa);
-      PlotterLineTo(State.PlotFile, qb, colour);
+      PlotterMoveTo(Plotter().PlotFile, qa);
+      PlotterLineTo(Plotter().PlotFile, qb, colour);
     }
   }
   State.CurrentPoint = b;

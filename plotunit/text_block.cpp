@@ -4,7 +4,8 @@
 
 #include "graphics/graph.h"
 #include "plotter/hpgl.h"
-#include "plotunit/drawing_state.h"
+#include "plotter/plotter_state.h"
+#include "plotunit/unit_state.h"
 
 namespace rose {
 
@@ -13,8 +14,8 @@ void DrawTextBlock(TextLines lines, Int16 count) {
   constexpr Int16 kScreenX = 1;
   DevicePoint plotter{};
   if (State.PlotterOn) {
-    plotter = {20, static_cast<Int16>(State.PlotHeight - 140)};
-    PlotterCharacterSize(State.PlotFile);
+    plotter = {20, static_cast<Int16>(Plotter().PlotHeight - 140)};
+    PlotterCharacterSize(Plotter().PlotFile);
   }
   SetColor(kWhite);
   // The array holds ten lines; a larger count cannot reach past them.
@@ -23,8 +24,8 @@ void DrawTextBlock(TextLines lines, Int16 count) {
     OutTextXY(kScreenX, screen_y, lines[i]);
     screen_y = static_cast<Int16>(screen_y + 10);
     if (State.PlotterOn) {
-      PlotterMoveTo(State.PlotFile, plotter);
-      PlotterLabel(State.PlotFile, lines[i]);
+      PlotterMoveTo(Plotter().PlotFile, plotter);
+      PlotterLabel(Plotter().PlotFile, lines[i]);
       plotter.y = static_cast<Int16>(plotter.y - 140);
     }
   }

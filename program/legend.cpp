@@ -25,11 +25,12 @@ ShortString<80> Joined(std::initializer_list<std::string_view> parts) {
 void DrawLegend(const RoseCurve& curve) {
   const auto a = UnpaddedLegendNumber(curve.a);
   const auto m = UnpaddedLegendNumber(curve.m);
-  const auto x_min = FormatLegendNumber(State.XMin);
-  const auto y_min = FormatLegendNumber(State.YMin);
-  const auto x_max = FormatLegendNumber(State.XMax);
-  const auto y_max = FormatLegendNumber(State.YMax);
-  const auto scale = FormatLegendNumber(State.CmPerUnit);
+  const DrawingState& state = Drawing();
+  const auto x_min = FormatLegendNumber(state.XMin);
+  const auto y_min = FormatLegendNumber(state.YMin);
+  const auto x_max = FormatLegendNumber(state.XMax);
+  const auto y_max = FormatLegendNumber(state.YMax);
+  const auto scale = FormatLegendNumber(state.CmPerUnit);
   TextLines lines{};
   lines[0] = std::string_view(" Rhodonea, Grandi 1723");
   lines[1] = std::string_view(" R := a*cos(m*t)");

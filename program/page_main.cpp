@@ -26,6 +26,7 @@
 #include "graphics/drivers/page_driver.h"
 #include "graphics/framebuffer.h"
 #include "graphics/graph.h"
+#include "plotter/plotter_state.h"
 #include "plotter/svg.h"
 #include "plotunit/drawing_state.h"
 #include "program/command_line.h"
@@ -118,8 +119,9 @@ ParsedCommandLine ReadSettings(std::string_view lines) {
 // a line.
 std::string LegendNumbers(const RoseCurve& curve) {
   std::string text;
+  const DrawingState& state = Drawing();
   for (const Extended value :
-       {curve.a, curve.m, State.XMin, State.XMax, State.YMin, State.YMax, State.CmPerUnit}) {
+       {curve.a, curve.m, state.XMin, state.XMax, state.YMin, state.YMax, state.CmPerUnit}) {
     text.append(UnpaddedLegendNumber(value).View()).push_back('\n');
   }
   return text;
@@ -161,9 +163,9 @@ EMSCRIPTEN_KEEPALIVE int rose_page_draw(const char* arguments) {
   SvgPlotFile svg(kPageSvgFd);
   svg.only = !settings.plotter_on;
   settings.plotter_on = true;
-  State.PlotFile.copy = &svg;
+  SetPlotCopy(&svg);
   RunRosePlot(settings);
-  State.PlotFile.copy = nullptr;
+  SetPlotCopy(nullptr);
   svg.Finish();
   legend_numbers = LegendNumbers(settings.curve);
   return 0;

@@ -48,9 +48,10 @@ void DrawRose(const RoseCurve& curve) {
   // t is a running sum of the step; the first segment, at the move's own t,
   // has length zero.
   std::uint32_t segments = 0;
+  const DrawingState& state = Drawing();
   while (t < end) {
     RosePoint(curve, t, p.x, p.y);
-    WorldLineTo(State.CurrentPoint, p, State.PenNumber);
+    WorldLineTo(state.CurrentPoint, p, state.PenNumber);
     t = t + curve.step;
     if (++segments % kSegmentsBetweenEvents == 0) {
       CurrentGraphicsDriver().PumpEvents();

@@ -3,8 +3,7 @@
 #include <string>
 
 #include "graphics/graph.h"
-#include "plotter/hpgl.h"
-#include "plotter/plot_channel.h"
+#include "plotter/plotter_state.h"
 #include "plotunit/axes.h"
 #include "plotunit/drawing_state.h"
 #include "plotunit/fitting.h"
@@ -19,10 +18,9 @@
 namespace rose {
 
 void SetUpPicture() {
-  StartPlotter(State.PlotFile, State.PlotterOn, State.Orientation, State.PaperFormat,
-               State.PlotWidth, State.PlotHeight);
+  StartPlotter(Drawing().PlotterOn);
   StartGraphics("");
-  SetWorldWindow(State.CmPerUnit);
+  SetWorldWindow(Drawing().CmPerUnit);
   SetScreenViewport();
   SetPlotterViewport();
   FitDevices();
@@ -50,16 +48,15 @@ void RunRosePlot(const RoseSettings& settings) {
   PlotUnitStart();
   // The settings, in this order.
   if (settings.plot_name.empty()) {
-    OpenPlotChannel(State.PlotFile, State.PlotFileName, settings.plot_channel);
+    OpenPlotChannel(settings.plot_channel);
   } else {
-    BindPlotChannel(State.PlotFile, settings.plot_name);
-    OpenBoundPlotChannel(State.PlotFile);
+    BindPlotChannel(settings.plot_name);
+    OpenBoundPlotChannel();
   }
-  State.PlotterOn = settings.plotter_on;
-  State.Orientation = settings.orientation;
-  State.CmPerUnit = settings.cm_per_unit;
-  State.XMin = settings.xmin;
-  State.YMin = settings.ymin;
+  SetPlotterOn(settings.plotter_on);
+  SetOrientation(settings.orientation);
+  SetCmPerUnit(settings.cm_per_unit);
+  SetWorldCorner(settings.xmin, settings.ymin);
   BeginProgress();
   SetUpPicture();
   NameTheCurve(settings.curve);

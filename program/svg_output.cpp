@@ -3,8 +3,8 @@
 // them all the same, for the SVG alone: its channel gets not one byte.
 #include <optional>
 
+#include "plotter/plotter_state.h"
 #include "plotter/svg.h"
-#include "plotunit/drawing_state.h"
 #include "program/run_outputs.h"
 
 namespace rose {
@@ -17,10 +17,10 @@ class SvgOutput final : public RunOutput {
     svg_.emplace(fd);
     svg_->only = !settings.plotter_on;
     settings.plotter_on = true;
-    State.PlotFile.copy = &*svg_;
+    SetPlotCopy(&*svg_);
   }
   void Finish(int, const CaptureDriver&) override {
-    State.PlotFile.copy = nullptr;
+    SetPlotCopy(nullptr);
     svg_->Finish();
   }
 

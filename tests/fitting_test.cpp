@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "plotunit/drawing_state.h"
+#include "plotter/plotter_state.h"
+#include "plotunit/unit_state.h"
 #include "plotunit/world_window.h"
 #include "tests/support/extended_text.h"
 
@@ -18,7 +19,10 @@ class FittingTest : public testing::Test {
     State.YMin = -5.0_ext;
     SetWorldWindow(2.0_ext);
   }
-  void TearDown() override { ResetDrawingStateForTesting(); }
+  void TearDown() override {
+    ResetDrawingStateForTesting();
+    ResetPlotterStateForTesting();
+  }
 };
 
 TEST_F(FittingTest, ScreenFillsTheWidthOrTheHeightAsThePixelsAreShaped) {
@@ -90,8 +94,8 @@ TEST_F(FittingTest, PlotterFitsA4LandscapeExactlyAndCentresPortrait) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
-    State.PlotWidth = c.width;
-    State.PlotHeight = c.height;
+    PlotterStateForTesting().PlotWidth = c.width;
+    PlotterStateForTesting().PlotHeight = c.height;
     SetPlotterViewport();
     FitPlotter();
     EXPECT_EQ(State.PlotterScaleX, c.scale);
@@ -116,8 +120,8 @@ TEST_F(FittingTest, FitDevicesLeavesThePlotterAloneWhileItIsOff) {
   EXPECT_EQ(State.PlotterOriginY, 0);
 
   State.PlotterOn = true;
-  State.PlotWidth = 10860;
-  State.PlotHeight = 7910;
+  PlotterStateForTesting().PlotWidth = 10860;
+  PlotterStateForTesting().PlotHeight = 7910;
   SetPlotterViewport();
   FitDevices();
   EXPECT_EQ(State.PlotterOriginX, 5621);

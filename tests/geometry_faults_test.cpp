@@ -5,10 +5,10 @@
 
 #include "graphics/drivers/recording_driver.h"
 #include "graphics/graph.h"
-#include "plotunit/drawing_state.h"
 #include "plotunit/fitting.h"
 #include "plotunit/graphics_start.h"
 #include "plotunit/pen.h"
+#include "plotunit/unit_state.h"
 #include "plotunit/world_window.h"
 #include "system/start.h"
 #include "tests/support/child_process.h"

@@ -10,8 +10,9 @@
 #include "graphics/drivers/recording_driver.h"
 #include "graphics/graph.h"
 #include "plotter/plot_channel.h"
-#include "plotunit/drawing_state.h"
+#include "plotter/plotter_state.h"
 #include "plotunit/graphics_start.h"
+#include "plotunit/unit_state.h"
 #include "system/system_calls.h"
 
 namespace rose {
@@ -42,9 +43,10 @@ class HpglTest : public testing::Test {
     SelectGraphicsDriver(nullptr);
     ResetConsoleForTesting();
     ResetDrawingStateForTesting();
+    ResetPlotterStateForTesting();
   }
   // The program's own channel, which the picture's end sequence goes to.
-  PlotChannel& channel = State.PlotFile;
+  PlotChannel& channel = PlotterStateForTesting().PlotFile;
 };
 
 using Units = std::vector<std::string>;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "plotter/plotter_state.h"
 #include "plotunit/drawing_state.h"
 #include "tests/support/fitted_window.h"
 
@@ -11,7 +12,10 @@ namespace {
 
 class MappingTest : public testing::Test {
  protected:
-  void TearDown() override { ResetDrawingStateForTesting(); }
+  void TearDown() override {
+    ResetDrawingStateForTesting();
+    ResetPlotterStateForTesting();
+  }
 };
 
 TEST_F(MappingTest, PointsClampedIntoTheWindowThenRoundedOnScreenTruncatedOnPlotter) {

@@ -10,7 +10,7 @@
 #include "console/reset_for_testing.h"
 #include "console/text.h"
 #include "plotter/hpgl.h"
-#include "plotunit/drawing_state.h"
+#include "plotter/plotter_state.h"
 #include "system/system_calls.h"
 #include "tests/support/child_process.h"
 #include "tests/support/program_texts.h"
@@ -21,12 +21,15 @@ namespace rose {
 
 namespace {
 
+// The program's own channel and file name, which the tests bind and open.
+PlotterState& plotter = PlotterStateForTesting();
+
 class PlotChannelTest : public testing::Test {
  protected:
   void TearDown() override {
     sys::SetWrite(nullptr);
     ResetConsoleForTesting();
-    ResetDrawingStateForTesting();
+    ResetPlotterStateForTesting();
   }
   TempDir dir;
 };
@@ -81,8 +84,8 @@ TEST_F(PlotChannelTest, ABoundNameIsCutTo79AndBeforeANul) {
       {hundred.substr(0, 79), hundred.substr(0, 79)},
   };
   for (const Case& c : cases) {
-    BindPlotChannel(State.PlotFile, c.name);
-    EXPECT_EQ(State.PlotFile.name.View(), c.bound);
+    BindPlotChannel(plotter.PlotFile, c.name);
+    EXPECT_EQ(plotter.PlotFile.name.View(), c.bound);
   }
 }
 
@@ -154,13 +157,13 @@ TEST_F(PlotChannelTest, AUnitIsWrittenWholeOrTheProgramStops) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ChildResult result = RunInChild([&] {
-      BindPlotChannel(State.PlotFile, path);
-      OpenBoundPlotChannel(State.PlotFile);
-      State.PlotFile.printer = c.printer;
+      BindPlotChannel(plotter.PlotFile, path);
+      OpenBoundPlotChannel(plotter.PlotFile);
+      plotter.PlotFile.printer = c.printer;
       script = &c.replies;
       sys::SetWrite(ScriptedWrite);
-      PlotterMoveTo(State.PlotFile, {-5, 12});
-      PlotterCommand(State.PlotFile, "PU");
+      PlotterMoveTo(plotter.PlotFile, {-5, 12});
+      PlotterCommand(plotter.PlotFile, "PU");
     });
     EXPECT_EQ(result.exit_code, c.exit_code);
     EXPECT_EQ(WithoutPlace(result.output), c.exit_code == 0 ? "" : StopMessage(c.exit_code));
@@ -176,8 +179,8 @@ TEST_F(PlotChannelTest, AChannelNeverBoundOrNeverOpenedStops) {
   };
   const Case cases[] = {
       {"another kind on the first call",
-       [] { OpenPlotChannel(State.PlotFile, State.PlotFileName, 7); }, 102},
-      {"a unit before any opening", [] { PlotterCommand(State.PlotFile, "PU"); }, 103},
+       [] { OpenPlotChannel(plotter.PlotFile, plotter.PlotFileName, 7); }, 102},
+      {"a unit before any opening", [] { PlotterCommand(plotter.PlotFile, "PU"); }, 103},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -189,14 +192,14 @@ TEST_F(PlotChannelTest, AChannelNeverBoundOrNeverOpenedStops) {
 
 TEST_F(PlotChannelTest, AnotherKindOpensTheBoundNameAgain) {
   const std::string path = dir / "again.hgl";
-  BindPlotChannel(State.PlotFile, path);
-  OpenBoundPlotChannel(State.PlotFile);
-  PlotterCommand(State.PlotFile, "IN;");
+  BindPlotChannel(plotter.PlotFile, path);
+  OpenBoundPlotChannel(plotter.PlotFile);
+  PlotterCommand(plotter.PlotFile, "IN;");
   ASSERT_EQ(FileContent(path), "IN;");
-  OpenPlotChannel(State.PlotFile, State.PlotFileName, -1);
-  EXPECT_EQ(State.PlotFile.name.View(), path);
+  OpenPlotChannel(plotter.PlotFile, plotter.PlotFileName, -1);
+  EXPECT_EQ(plotter.PlotFile.name.View(), path);
   EXPECT_EQ(FileContent(path), "");  // emptied again
-  PlotterCommand(State.PlotFile, "PU");
+  PlotterCommand(plotter.PlotFile, "PU");
   EXPECT_EQ(FileContent(path), "PU");
 }
 
@@ -229,12 +232,12 @@ TEST_F(PlotChannelTest, TheFileDialogueReadsTheNameAsTyped) {
         [&] {
           if (::chdir(dir.Path().c_str()) != 0) ::_exit(90);
           for (int i = 0; i < c.dialogues; ++i)
-            OpenPlotChannel(State.PlotFile, State.PlotFileName, kPlotFile);
-          if ((State.PlotFile.fd == STDOUT_FILENO) != c.standard_output) ::_exit(91);
+            OpenPlotChannel(plotter.PlotFile, plotter.PlotFileName, kPlotFile);
+          if ((plotter.PlotFile.fd == STDOUT_FILENO) != c.standard_output) ::_exit(91);
           Write("|");
-          Write(State.PlotFileName);
+          Write(plotter.PlotFileName);
           Write("|");
-          Write(State.PlotFile.name);
+          Write(plotter.PlotFile.name);
         },
         c.typed);
     EXPECT_EQ(result.exit_code, 0);

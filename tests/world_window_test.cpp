@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "plotunit/drawing_state.h"
+#include "plotter/plotter_state.h"
+#include "plotunit/unit_state.h"
 #include "tests/support/extended_text.h"
 
 namespace rose {
@@ -11,7 +12,10 @@ namespace {
 
 class WorldWindowTest : public testing::Test {
  protected:
-  void TearDown() override { ResetDrawingStateForTesting(); }
+  void TearDown() override {
+    ResetDrawingStateForTesting();
+    ResetPlotterStateForTesting();
+  }
 };
 
 TEST_F(WorldWindowTest, SizeFollowsTheScaleAndTheCornerPlacesIt) {
@@ -52,10 +56,11 @@ TEST_F(WorldWindowTest, PlotterSettingsDoNotShapeTheWindow) {
   State.XMin = -7.0_ext;
   State.YMin = -5.0_ext;
   State.PlotterOn = true;
-  State.Orientation = 1;
-  State.PaperFormat = 3;
-  State.PlotWidth = 15970;
-  State.PlotHeight = 10870;
+  PlotterState& plotter = PlotterStateForTesting();
+  plotter.Orientation = 1;
+  plotter.PaperFormat = 3;
+  plotter.PlotWidth = 15970;
+  plotter.PlotHeight = 10870;
   SetWorldWindow(2.0_ext);
   EXPECT_EQ(State.XRange, 0x1.b0c0a18fc2e586b4p+3_ext);
   EXPECT_EQ(State.YRange, 0x1.3b33333333333334p+3_ext);

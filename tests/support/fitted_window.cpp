@@ -1,7 +1,8 @@
 #include "tests/support/fitted_window.h"
 
-#include "plotunit/drawing_state.h"
+#include "plotter/plotter_state.h"
 #include "plotunit/fitting.h"
+#include "plotunit/unit_state.h"
 #include "plotunit/world_window.h"
 
 namespace rose {
@@ -13,8 +14,8 @@ void FitProgramWindow(bool plotter_on) {
   State.AspectRatio = 1.0_ext;
   State.PlotterOn = plotter_on;
   if (plotter_on) {
-    State.PlotWidth = 10860;
-    State.PlotHeight = 7910;
+    PlotterStateForTesting().PlotWidth = 10860;
+    PlotterStateForTesting().PlotHeight = 7910;
   }
   SetWorldWindow(State.CmPerUnit);
   SetScreenViewport();

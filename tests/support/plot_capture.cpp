@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "plotunit/drawing_state.h"
+#include "plotter/plotter_state.h"
 #include "system/system_calls.h"
 
 namespace rose {
@@ -19,18 +19,20 @@ PlotCapture::PlotCapture() : fd_(::open("/dev/null", O_WRONLY | O_CLOEXEC)) {
   if (fd_ < 0 || active != nullptr) std::abort();
   active = this;
   sys::SetWrite(Record);
-  State.PlotFile.bound = true;
-  State.PlotFile.open = true;
-  State.PlotFile.fd = fd_;
+  PlotChannel& channel = PlotterStateForTesting().PlotFile;
+  channel.bound = true;
+  channel.open = true;
+  channel.fd = fd_;
 }
 
 PlotCapture::~PlotCapture() {
   sys::SetWrite(nullptr);
   active = nullptr;
-  // The drawing state may have been reset, and the descriptor closed with
+  // The plotter's state may have been reset, and the descriptor closed with
   // it, before the capture ends.
-  if (State.PlotFile.open && State.PlotFile.fd == fd_) {
-    State.PlotFile.open = false;
+  PlotChannel& channel = PlotterStateForTesting().PlotFile;
+  if (channel.open && channel.fd == fd_) {
+    channel.open = false;
     ::close(fd_);
   }
 }

@@ -1,6 +1,7 @@
 // A fixture for tests that draw through the recording driver: the driver is
 // selected before each test, and afterwards graphics are closed and the
-// graphics library, the console and the drawing state are put back.
+// graphics library, the console, the drawing state and the plotter's state
+// are put back.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include "console/reset_for_testing.h"
 #include "graphics/drivers/recording_driver.h"
 #include "graphics/graph.h"
+#include "plotter/plotter_state.h"
 #include "plotunit/drawing_state.h"
 
 namespace rose {
@@ -20,6 +22,7 @@ class RecordedScreenTest : public testing::Test {
     SelectGraphicsDriver(nullptr);
     ResetConsoleForTesting();
     ResetDrawingStateForTesting();
+    ResetPlotterStateForTesting();
   }
 
   RecordingDriver driver;
