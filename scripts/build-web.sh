@@ -22,5 +22,7 @@ done
 # Debian's emscripten finds its JavaScript parser among Debian's Node.js
 # modules, also under a Node.js of another origin.
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
-emcmake cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+# Built for size: the page's first visit fetches the core.
+emcmake cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=MinSizeRel \
+  -DCMAKE_CXX_FLAGS_MINSIZEREL="-Oz -DNDEBUG" "$@" >/dev/null
 cmake --build "$build_dir" -j "$(nproc)"
