@@ -4,10 +4,11 @@
     python3 serve.py [--port PORT] [--bind ADDRESS] DIRECTORY
 
 Each file goes out compressed as the build has left it beside it: NAME.br
-to a browser that takes brotli, else NAME.gz to one that takes gzip. A file asked for with its version (NAME?v=...,
-as the page names its scripts and the core) may be kept by the browser for
-a year, since another version has another address; anything else is
-checked again on every load (an ETag, answered with 304 Not Modified).
+to a browser that takes brotli, else NAME.gz to one that takes gzip. A
+file asked for with its version (NAME?v=..., as the page names its scripts
+and the core) may be kept by the browser for a year, since another version
+has another address; anything else is checked again on every load (an
+ETag, answered with 304 Not Modified).
 Port 0 takes a free port. The page's address is printed on the first line
 of the standard output."""
 
