@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "numbers/natural.h"
 #include "numbers/pi_bits.h"
@@ -68,8 +69,7 @@ struct SeriesCoefficients {
 };
 
 template <int W>
-constexpr SeriesCoefficients<W> MakeSeriesCoefficients() {
-  SeriesCoefficients<W> table;
+constexpr void FillSeriesCoefficients(SeriesCoefficients<W>& table) {
   Natural<W + 1> one;
   one.SetWord(W, 1);
   for (const bool cosine : {true, false}) {
@@ -84,11 +84,33 @@ constexpr SeriesCoefficients<W> MakeSeriesCoefficients() {
       next = DivideSmall(next, (k + 1) * (k + 2));
     }
   }
+}
+
+template <int W>
+constexpr SeriesCoefficients<W> MakeSeriesCoefficients() {
+  SeriesCoefficients<W> table;
+  FillSeriesCoefficients(table);
   return table;
 }
 
 template <int W>
 inline constexpr SeriesCoefficients<W> kSeriesCoefficients = MakeSeriesCoefficients<W>();
+
+// The table of W at run time: made on its first use rather than carried
+// in the program, whose bytes it would be (some 17 KB, the most for W =
+// 16, that hardly compress: the page's first visit fetches the program).
+template <int W>
+const SeriesCoefficients<W>& SeriesCoefficientsMadeAtRunTime() {
+  static SeriesCoefficients<W> table;
+  [[maybe_unused]] static const bool made = (FillSeriesCoefficients(table), true);
+  return table;
+}
+
+template <int W>
+constexpr const SeriesCoefficients<W>& SeriesCoefficientsOf() {
+  if (std::is_constant_evaluated()) return kSeriesCoefficients<W>;
+  return SeriesCoefficientsMadeAtRunTime<W>();
+}
 
 // The sine (or cosine) of a fixed-point r in [0, pi/4] (r in units of
 // 2^-F) as a fixed-point value of W + 1 words, less than kEvaluationError
@@ -111,9 +133,11 @@ inline constexpr std::uint64_t kEvaluationError = 11;
 template <int W>
 constexpr Natural<W + 1> Evaluate(const Natural<W>& r, bool cosine) {
   const Natural<W> z = Product<W, W>(r, r);
-  const SeriesCoefficients<W>& table = kSeriesCoefficients<W>;
-  const Natural<W>* c = cosine ? table.cosine : table.sine;
-  const int count = cosine ? table.cosine_count : table.sine_count;
+  // Through a pointer: a reference's initializer would be evaluated as a
+  // constant, and so take the compile time's table.
+  const SeriesCoefficients<W>* table = &SeriesCoefficientsOf<W>();
+  const Natural<W>* c = cosine ? table->cosine : table->sine;
+  const int count = cosine ? table->cosine_count : table->sine_count;
   Natural<W> q = c[count - 1];
   for (int j = count - 2; j >= 0; --j) q = Minus(c[j], Product<W, W>(z, q));
   const Natural<W> zq = Product<W, W>(z, q);

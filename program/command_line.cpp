@@ -60,9 +60,12 @@ std::string Quoted(std::string_view text) {
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7F) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      quoted += escape;
+      // By hand rather than with printf, which would bring the page's core
+      // its formatting of floating-point numbers.
+      constexpr char kHexDigits[] = "0123456789ABCDEF";
+      quoted += "\\x";
+      quoted += kHexDigits[byte >> 4];
+      quoted += kHexDigits[byte & 0xF];
     } else {
       quoted += c;
     }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "numbers/decimal_extended.h"
 #include "plotter/hpgl.h"
@@ -54,7 +55,8 @@ const Setting& SettingNamed(std::string_view name) {
     if (setting.name == name) return setting;
   }
   // A name of the program's own code that the table lacks.
-  std::fprintf(stderr, "roseplot: no setting --%.*s\n", static_cast<int>(name.size()), name.data());
+  const std::string message = "roseplot: no setting --" + std::string(name) + "\n";
+  std::fputs(message.c_str(), stderr);
   std::abort();
 }
 

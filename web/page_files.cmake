@@ -6,17 +6,31 @@
 # page links; the web app's manifest and its icons (from ICONS, the
 # program's own); the service worker, configured with the files it keeps
 # and with the version of index.html, which holds the version of every
-# other; and every file gzipped beside it (NAME.gz) for a server that sends
-# it so.
+# other. The scripts go without their comments and spaces (MINIFIER,
+# emscripten's own tools/acorn-optimizer.js, under Node.js; the core's
+# script is so already). Every file but the icons is compressed beside
+# it with brotli and with gzip (NAME.br, NAME.gz, by COMPRESSOR under
+# Node.js) for a server that sends it so.
 #
 #   cmake -DSOURCE_DIR=web -DREADME=README.md -DCORE_DIR=core -DPAGE_DIR=page
 #         -DFIELDS=form_fields.html -DSETTINGS=page_settings.cmake
-#         -DICONS=data/icons/hicolor -P page_files.cmake
+#         -DICONS=data/icons/hicolor -DMINIFIER=acorn-optimizer.js
+#         -DCOMPRESSOR=web/compress.mjs -P page_files.cmake
 include(${SETTINGS})
 file(READ ${FIELDS} PAGE_FIELDS)
-configure_file(${SOURCE_DIR}/page.js ${PAGE_DIR}/page.js COPYONLY)
+
+# The script of the file given, without its comments and spaces, in the
+# variable named.
+function(minified file variable)
+  execute_process(COMMAND node ${MINIFIER} ${file} minifyWhitespace OUTPUT_VARIABLE script
+                  COMMAND_ERROR_IS_FATAL ANY)
+  set(${variable} "${script}" PARENT_SCOPE)
+endfunction()
+
+minified(${SOURCE_DIR}/page.js page_script)
+file(WRITE ${PAGE_DIR}/page.js "${page_script}")
 file(READ ${CORE_DIR}/roseplot_core.js core_script)
-file(READ ${SOURCE_DIR}/worker.js worker_script)
+minified(${SOURCE_DIR}/worker.js worker_script)
 file(WRITE ${PAGE_DIR}/worker.js "${core_script}")
 file(APPEND ${PAGE_DIR}/worker.js "\n${worker_script}")
 configure_file(${CORE_DIR}/roseplot_core.wasm ${PAGE_DIR}/roseplot_core.wasm COPYONLY)
@@ -44,10 +58,10 @@ string(SUBSTRING ${hash} 0 16 PAGE_HTML_VERSION)
 list(JOIN icons " " icons)
 set(PAGE_OFFLINE_FILES "./ page.js?v=${PAGE_JS_VERSION} worker.js?v=${PAGE_WORKER_VERSION} \
 roseplot_core.wasm?v=${PAGE_WASM_VERSION} roseplot.webmanifest ${icons}")
-configure_file(${SOURCE_DIR}/sw.js ${PAGE_DIR}/sw.js @ONLY)
+minified(${SOURCE_DIR}/sw.js sw_script)
+file(CONFIGURE OUTPUT ${PAGE_DIR}/sw.js CONTENT "${sw_script}" @ONLY)
 
-foreach(file index.html page.js worker.js roseplot_core.wasm README.md sw.js
-             roseplot.webmanifest icons/roseplot.svg)
-  file(ARCHIVE_CREATE OUTPUT ${PAGE_DIR}/${file}.gz PATHS ${PAGE_DIR}/${file} FORMAT raw
-       COMPRESSION GZip COMPRESSION_LEVEL 9)
-endforeach()
+set(compressed index.html page.js worker.js roseplot_core.wasm README.md sw.js roseplot.webmanifest
+               icons/roseplot.svg)
+execute_process(COMMAND node ${COMPRESSOR} ${compressed} WORKING_DIRECTORY ${PAGE_DIR}
+                COMMAND_ERROR_IS_FATAL ANY)

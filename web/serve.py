@@ -3,11 +3,12 @@
 
     python3 serve.py [--port PORT] [--bind ADDRESS] DIRECTORY
 
-Each file goes out gzipped when the browser takes it so and the build has
-left NAME.gz beside it. A file asked for with its version (NAME?v=...,
-as the page names its scripts and the core) may be kept by the browser for
-a year, since another version has another address; anything else is
-checked again on every load (an ETag, answered with 304 Not Modified).
+Each file goes out compressed as the build has left it beside it: NAME.br
+to a browser that takes brotli, else NAME.gz to one that takes gzip. A
+file asked for with its version (NAME?v=..., as the page names its scripts
+and the core) may be kept by the browser for a year, since another version
+has another address; anything else is checked again on every load (an
+ETag, answered with 304 Not Modified).
 Port 0 takes a free port. The page's address is printed on the first line
 of the standard output."""
 
@@ -27,6 +28,8 @@ TYPES = {
     '.svg': 'image/svg+xml',
     '.webmanifest': 'application/manifest+json',
 }
+# The encodings, the one preferred first, and the ending of each one's file.
+ENCODINGS = {'br': '.br', 'gzip': '.gz'}
 KEPT = 'public, max-age=31536000, immutable'
 CHECKED = 'no-cache'
 
@@ -55,14 +58,11 @@ class PageHandler(http.server.BaseHTTPRequestHandler):
             self.send_error(404, 'Not Found')
             return
         versioned = 'v' in urllib.parse.parse_qs(url.query)
-        gzipped = path + '.gz'
-        takes_gzip = any(
-            part.split(';')[0].strip() == 'gzip'
-            for part in self.headers.get('Accept-Encoding', '').split(','))
-        encoded = takes_gzip and os.path.isfile(gzipped)
-        with open(gzipped if encoded else path, 'rb') as file:
+        encoding = self.encoding_for(path)
+        with open(path + ENCODINGS[encoding] if encoding else path, 'rb') as file:
             body = file.read()
-        tag = '"%s%s"' % (hashlib.sha256(body).hexdigest()[:20], '-gz' if encoded else '')
+        tag = '"%s%s"' % (hashlib.sha256(body).hexdigest()[:20],
+                          '-' + encoding if encoding else '')
         if tag in [t.strip() for t in self.headers.get('If-None-Match', '').split(',')]:
             self.send_response(304)
             self.send_header('ETag', tag)
@@ -73,8 +73,8 @@ class PageHandler(http.server.BaseHTTPRequestHandler):
         self.send_response(200)
         self.send_header('Content-Type', TYPES[extension])
         self.send_header('Content-Length', str(len(body)))
-        if encoded:
-            self.send_header('Content-Encoding', 'gzip')
+        if encoding:
+            self.send_header('Content-Encoding', encoding)
         self.send_header('Vary', 'Accept-Encoding')
         self.send_header('Cache-Control', KEPT if versioned else CHECKED)
         self.send_header('ETag', tag)
@@ -82,6 +82,25 @@ class PageHandler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         if send_body:
             self.wfile.write(body)
+
+    def encoding_for(self, path):
+        """The encoding the file goes out in, of those the browser takes
+        and the build has left beside it; None for the file as it is."""
+        taken = set()
+        for part in self.headers.get('Accept-Encoding', '').split(','):
+            name, _, parameters = part.partition(';')
+            quality = parameters.strip()
+            if quality.startswith('q='):
+                try:
+                    if float(quality[2:]) == 0:
+                        continue
+                except ValueError:
+                    continue
+            taken.add(name.strip().lower())
+        for encoding in ENCODINGS:
+            if encoding in taken and os.path.isfile(path + ENCODINGS[encoding]):
+                return encoding
+        return None
 
     def send_error(self, code, message=None, explain=None):
         # Errors are never kept: a file restored is found on the next try.

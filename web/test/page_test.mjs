@@ -15,7 +15,7 @@ import {cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync} f
 import {request} from 'node:http';
 import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
-import {gunzipSync} from 'node:zlib';
+import {brotliDecompressSync, gunzipSync} from 'node:zlib';
 
 import {findChromium, runNative, servePage, startChromium, startPageServer} from './browser.mjs';
 
@@ -861,8 +861,9 @@ try {
     assert.equal(await differencesFromPng(readme), null);
   });
 
-  await check("the page's own server sends it gzipped, the versioned files to be kept, and " +
-              'it draws from there', async () => {
+  await check("the page's own server sends it with brotli or gzip as the browser takes them, " +
+              'the versioned files to be kept, and it draws from there and keeps the files whole',
+              async () => {
     const own = await startPageServer(pageDir);
     try {
       const get = (path, headers = {}) => new Promise((done, fail) => {
@@ -880,14 +881,21 @@ try {
       const text = gunzipSync(html.body).toString();
       assert.match(text, /<h1>roseplot/);
       const wasm = text.match(/'(roseplot_core\.wasm\?v=[0-9a-f]{16})'/)[1];
-      const core = await get(wasm, {'Accept-Encoding': 'gzip'});
-      assert.equal(core.headers['content-type'], 'application/wasm');
-      assert.equal(core.headers['content-encoding'], 'gzip');
-      assert.match(core.headers['cache-control'], /max-age=31536000.*immutable/);
-      assert.ok(gunzipSync(core.body).equals(readFileSync(join(pageDir, 'roseplot_core.wasm'))));
-      const again =
-          await get(wasm, {'Accept-Encoding': 'gzip', 'If-None-Match': core.headers.etag});
-      assert.equal(again.status, 304);
+      const file = readFileSync(join(pageDir, 'roseplot_core.wasm'));
+      const decoders = {br: brotliDecompressSync, gzip: gunzipSync, none: (body) => body};
+      for (const [accepted, encoding] of [['gzip, deflate, br, zstd', 'br'], ['gzip', 'gzip'],
+                                          ['br;q=0, gzip', 'gzip'], ['', 'none']]) {
+        const core = await get(wasm, {'Accept-Encoding': accepted});
+        assert.equal(core.headers['content-type'], 'application/wasm', accepted);
+        assert.equal(core.headers['content-encoding'] || 'none', encoding, accepted);
+        assert.equal(core.headers.vary, 'Accept-Encoding');
+        assert.equal(Number(core.headers['content-length']), core.body.length, accepted);
+        assert.match(core.headers['cache-control'], /max-age=31536000.*immutable/);
+        assert.ok(decoders[encoding](core.body).equals(file), accepted);
+        const again = await get(wasm, {'Accept-Encoding': accepted,
+                                       'If-None-Match': core.headers.etag});
+        assert.equal(again.status, 304, accepted);
+      }
       assert.equal((await get('/favicon.ico')).status, 404);
       const asked = [];
       const note = (r) => asked.push(new URL(r.url()).pathname);
@@ -899,6 +907,13 @@ try {
       }
       assert.equal(await differencesFromPng(readme), null);
       assert.ok(!asked.includes('/favicon.ico'), `asked for ${asked.join(', ')}`);
+      // The service worker keeps the files as they are, not as they were sent.
+      await serviceWorkerReady();
+      const kept = await page.evaluate(async (name) => {
+        const response = await caches.match(name);
+        return response ? [...new Uint8Array(await response.arrayBuffer())] : null;
+      }, wasm);
+      assert.ok(kept && Buffer.from(kept).equals(file), 'the kept core is not the file');
     } finally {
       await own.close();
     }
