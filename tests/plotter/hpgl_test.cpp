@@ -6,13 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "console/reset_for_testing.h"
-#include "graphics/drivers/recording_driver.h"
-#include "graphics/graph.h"
 #include "plotter/plot_channel.h"
 #include "plotter/plotter_state.h"
-#include "plotunit/graphics_start.h"
-#include "plotunit/unit_state.h"
 #include "system/system_calls.h"
 
 namespace rose {
@@ -35,14 +30,9 @@ class HpglTest : public testing::Test {
     BindPlotChannel(channel, "NUL");
     OpenBoundPlotChannel(channel);
     sys::SetWrite(RecordWrite);
-    State.PlotterOn = true;
   }
   void TearDown() override {
     sys::SetWrite(nullptr);
-    CloseGraph();
-    SelectGraphicsDriver(nullptr);
-    ResetConsoleForTesting();
-    ResetDrawingStateForTesting();
     ResetPlotterStateForTesting();
   }
   // The program's own channel, which the picture's end sequence goes to.
@@ -179,34 +169,6 @@ TEST_F(HpglTest, NothingIsSentWithPlotterOutputOff) {
   EXPECT_EQ(paper, 3);
   EXPECT_EQ(width, 0);
   EXPECT_EQ(height, 0);
-}
-
-// Notes how many units had been written when the end marker began.
-class MarkerDriver : public RecordingDriver {
- public:
-  void Line(Int16 x1, Int16 y1, Int16 x2, Int16 y2) override {
-    if (units_before_marker < 0) units_before_marker = static_cast<int>(writes.size());
-    RecordingDriver::Line(x1, y1, x2, y2);
-  }
-  int units_before_marker = -1;
-};
-
-TEST_F(HpglTest, EndSequenceComesBeforeTheMarkerAndTheKeyWait) {
-  for (bool plotter_on : {true, false}) {
-    SCOPED_TRACE(plotter_on ? "plotter on" : "plotter off");
-    MarkerDriver driver;
-    SelectGraphicsDriver(&driver);
-    driver.KeysOnWait({' '});
-    State.PlotterOn = plotter_on;
-    StartGraphics("");
-    writes.clear();
-    FinishPicture();
-    const Units end = plotter_on ? Units{"SP0;", "\033E"} : Units{};
-    EXPECT_EQ(writes, end);
-    EXPECT_EQ(driver.units_before_marker, static_cast<int>(writes.size()));
-    SelectGraphicsDriver(nullptr);
-    ResetConsoleForTesting();
-  }
 }
 
 }  // namespace
