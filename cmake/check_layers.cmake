@@ -19,7 +19,10 @@
 #   - the window library's headers, SDL's and X11's, by the SDL window
 #     driver (graphics/posix/) alone, and zlib's by the PNG writer alone;
 #   - another layer is used through the headers of its root and its shared
-#     folders, never those of its posix/ or windows/ folder.
+#     folders, never those of its posix/ or windows/ folder;
+#   - a layer's state is written by that layer alone: the header that gives
+#     the writable state (plotunit/unit_state.h) is included by the layer's
+#     own files, and the others read the state through the layer's API.
 #
 # Run at configure time on the source tree, and as a script:
 #   cmake -DROSEPLOT_LAYERS_ROOT=<tree> -P cmake/check_layers.cmake
@@ -28,6 +31,8 @@
 set(roseplot_layers system numbers console graphics plotter plotunit program)
 set(roseplot_sdl_folder "graphics/posix/")
 set(roseplot_zlib_file "graphics/framebuffer_png.cpp")
+# The headers that give a layer's state to write, each its layer's own.
+set(roseplot_own_state_headers "plotunit/unit_state.h")
 # Windows' own headers, of the SDK and of its C run-time.
 set(roseplot_windows_headers "windows|winbase|winuser|wingdi|winsock2|ws2tcpip|io|conio|direct")
 
@@ -62,6 +67,12 @@ function(roseplot_check_layers tree)
                    "  ${source}: ${line} (${layer} may not use ${used}'s ${CMAKE_MATCH_2}/ code)\n")
           endif()
         endif()
+        foreach(own ${roseplot_own_state_headers})
+          string(REGEX REPLACE "/.*" "" owner "${own}")
+          if(line MATCHES "\"${own}\"" AND NOT layer STREQUAL owner)
+            string(APPEND faults "  ${source}: ${line} (only ${owner} writes its state)\n")
+          endif()
+        endforeach()
         if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*[\"<](\\.\\.?/|.*/\\.\\./)")
           string(APPEND faults "  ${source}: ${line} (a relative include; name it from the top)\n")
         endif()

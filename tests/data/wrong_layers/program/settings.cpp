@@ -1,0 +1,2 @@
+// Another layer's state written from outside it.
+#include "plotunit/unit_state.h"
