@@ -16,15 +16,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # Wine runs the tests: its 64-bit loader itself (Debian's "wine" script asks
 # for the 32-bit one as well), quiet, in a prefix of the build tree's own,
-# or in the one that ROSEPLOT_WINE_PREFIX names (scripts/test-windows.sh
-# has its two builds share one), which the build makes before any test
-# program runs (tests/windows).
-if(NOT ROSEPLOT_WINE_PREFIX)
-  set(ROSEPLOT_WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
-endif()
+# which the first run makes (wineboot; scripts/test-windows.sh makes it
+# before the tests start).
 find_program(ROSEPLOT_WINE64 NAMES wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(ROSEPLOT_WINE64)
   set(CMAKE_CROSSCOMPILING_EMULATOR
-      ${CMAKE_COMMAND} -E env WINEPREFIX=${ROSEPLOT_WINE_PREFIX} WINEDEBUG=-all
+      ${CMAKE_COMMAND} -E env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all
       ${ROSEPLOT_WINE64})
 endif()

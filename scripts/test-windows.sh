@@ -32,9 +32,6 @@ jobs="$(nproc)"
 [ "$phase" = --test ] || build_host "$werror" windows_program_tests
 
 mingw=/usr/x86_64-w64-mingw32
-# One Wine prefix for both builds' tests, made by the first build (wineboot
-# takes a while).
-wine_prefix="$PWD/build/wineprefix"
 for extended in auto soft; do
   build=build/windows
   [ "$extended" = soft ] && build=build/windows-soft
@@ -47,7 +44,6 @@ for extended in auto soft; do
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROSEPLOT_EXTENDED="$extended" \
     -DZLIB_LIBRARY=$mingw/lib/libz.a -DZLIB_INCLUDE_DIR=$mingw/include \
     -DROSEPLOT_WINDOWS_PROGRAM_TESTS="$host/tests/windows_program_tests" \
-    -DROSEPLOT_WINE_PREFIX="$wine_prefix" \
     -DROSEPLOT_WERROR="$werror")"
   # mingw-w64's long double is the x87's 80-bit format: the machine's
   # choice is the hardware one.
