@@ -4,21 +4,19 @@
 # Clang under AddressSanitizer and UndefinedBehaviorSanitizer with
 # libFuzzer, the fuzz targets run from their seeds for a while (the fuzz
 # preset: the suite's one run under the sanitizers, with GCC's sanitize
-# preset left to the developer's own use); roseplot.exe for Windows,
-# cross-built with mingw-w64 and run under Wine, and its zip
-# (scripts/test-windows.sh); the Debian package cross-built for arm64 and
-# checked (scripts/test-package-arm64.sh), then roseplot for 64-bit ARM,
-# cross-built and run under qemu, its window (the package's program) on a
-# virtual display (scripts/test-aarch64.sh); last the Debian package, built
-# and checked (scripts/test-package.sh).
+# preset left to the developer's own use); the Debian package cross-built
+# for arm64 and checked (scripts/test-package-arm64.sh), then roseplot for
+# 64-bit ARM, cross-built and run under qemu, its window (the package's
+# program) on a virtual display (scripts/test-aarch64.sh); then
+# roseplot.exe for Windows, cross-built with mingw-w64 and run under Wine,
+# and its zip (scripts/test-windows.sh); last the Debian package, built and
+# checked (scripts/test-package.sh).
 #
 # The tests run one suite after another; the builds after the release one
 # are made meanwhile, one after another at the lowest priority, so that
 # they take the processors only while the tests wait (their output in
-# build/test-log/). The suites that mostly wait (Windows' under Wine) run
-# while builds are still to be made, and the last stage is a build, so that
-# the processors are busy to the end. Each stage's time is printed when it
-# ends, and last a line that says what passed, or what failed.
+# build/test-log/). Each stage's time is printed when it ends, and last a
+# line that says what passed, or what failed.
 # ROSEPLOT_WERROR=ON in the environment makes every warning an error, as in
 # CI.
 set -euo pipefail
@@ -95,12 +93,12 @@ builds_meanwhile() {
   renice -n 19 -p "$BASHPID" >/dev/null
   background_stage "soft build" configure_and_build soft -DROSEPLOT_BENCHMARKS=OFF || return
   background_stage "fuzz build" configure_and_build fuzz || return
-  while [ ! -f "$log/release tests.status" ]; do sleep 1; done
-  background_stage "Windows build" scripts/test-windows.sh --build || return
   background_stage "the Debian package for arm64" scripts/test-package-arm64.sh || return
+  while [ ! -f "$log/release tests.status" ]; do sleep 1; done
   # The window's test runs the arm64 package's program, the one users get.
   ROSEPLOT_AARCH64_WINDOW_PROGRAM="$PWD/build/aarch64-package/unpacked/usr/bin/roseplot" \
     background_stage "aarch64 build" scripts/test-aarch64.sh --build || return
+  background_stage "Windows build" scripts/test-windows.sh --build || return
   background_stage "the Debian package" scripts/test-package.sh || return
 }
 # Job control gives the builds a process group of their own, which ends
@@ -127,12 +125,12 @@ after "soft build"
 stage "soft tests" ctest --preset soft -j "$jobs"
 after "fuzz build"
 stage "fuzz tests" ctest --preset fuzz -j "$jobs"
-after "Windows build"
-stage "Windows tests" scripts/test-windows.sh --test
 after "the Debian package for arm64"
 cat "$log/the Debian package for arm64.log"
 after "aarch64 build"
 stage "aarch64 tests" scripts/test-aarch64.sh --test
+after "Windows build"
+stage "Windows tests" scripts/test-windows.sh --test
 after "the Debian package"
 cat "$log/the Debian package.log"
 wait "$builds"
@@ -140,4 +138,4 @@ trap - EXIT
 echo "== the stages' times:"
 cat "$log/times"
 echo "All passed in $(duration $((SECONDS - start))): release, soft, fuzz (the sanitizers)," \
-  "Windows under Wine, aarch64 under qemu, the Debian packages for amd64 and arm64"
+  "aarch64 under qemu, Windows under Wine, the Debian packages for amd64 and arm64"
