@@ -78,19 +78,21 @@ after() {
   passes "$name"
 }
 
+# PRESET [CMAKE_OPTION]...: configured and built.
 configure_and_build() {
-  cmake --preset "$1" -DROSEPLOT_WERROR="$ROSEPLOT_WERROR" >/dev/null
-  cmake --build --preset "$1" -j "$jobs" "${@:2}"
+  cmake --preset "$1" -DROSEPLOT_WERROR="$ROSEPLOT_WERROR" "${@:2}" >/dev/null
+  cmake --build --preset "$1" -j "$jobs"
 }
 
 # The builds made meanwhile, in the order in which their tests run. The
-# cross builds build their test programs of this machine in the release
-# build, which they therefore leave alone until its tests are done.
+# benchmarks are built in the release build and, for Clang's warnings, in
+# the fuzz build; the soft build's suite runs none. The cross builds build
+# their test programs of this machine in the release build, which they
+# therefore leave alone until its tests are done.
 builds_meanwhile() {
   renice -n 19 -p "$BASHPID" >/dev/null
-  for preset in soft fuzz; do
-    background_stage "$preset build" configure_and_build "$preset" || return
-  done
+  background_stage "soft build" configure_and_build soft -DROSEPLOT_BENCHMARKS=OFF || return
+  background_stage "fuzz build" configure_and_build fuzz || return
   background_stage "the Debian package for arm64" scripts/test-package-arm64.sh || return
   while [ ! -f "$log/release tests.status" ]; do sleep 1; done
   # The window's test runs the arm64 package's program, the one users get.
@@ -109,8 +111,11 @@ trap 'kill -- -$builds 2>/dev/null || true' EXIT
 
 # The release build with the test programs that run the cross builds'
 # programs, and the page, which its tests look at in a browser.
-stage "release build" configure_and_build release --target all emulated_window_tests \
-  windows_program_tests
+build_release() {
+  cmake --preset release -DROSEPLOT_WERROR="$ROSEPLOT_WERROR" >/dev/null
+  cmake --build --preset release -j "$jobs" --target all emulated_window_tests windows_program_tests
+}
+stage "release build" build_release
 if command -v emcmake >/dev/null; then
   stage "page build" scripts/build-web.sh --build-dir build/release/web --no-install \
     -DROSEPLOT_WERROR="$ROSEPLOT_WERROR"

@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-30}
 for preset in release soft; do
-  cmake --preset "$preset" >/dev/null
+  cmake --preset "$preset" -DROSEPLOT_BENCHMARKS=ON >/dev/null  # (./test.sh's soft build has none)
   cmake --build --preset "$preset" -j "$(nproc)" --target roseplot geometry_bench >/dev/null
 done
 out=$(mktemp -d)

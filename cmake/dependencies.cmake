@@ -49,9 +49,11 @@ if(ROSEPLOT_TESTS AND NOT EMSCRIPTEN)
     set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     add_subdirectory(${ROSEPLOT_GTEST_SOURCE_DIR} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-    # Its debug information, as the tests' own, the line tables alone.
+    # Its debug information, as the tests' own, the line tables alone; and
+    # optimised as for debugging (-Og), which compiles it in two thirds of
+    # the time: it checks and reports, the tests' work is done elsewhere.
     foreach(target gtest gtest_main)
-      target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+      target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-Og;-g1>")
     endforeach()
     if(NOT TARGET GTest::gtest_main)  # GoogleTest's own build names them so since 1.11
       add_library(GTest::gtest ALIAS gtest)
