@@ -8,7 +8,8 @@
 # and with the version of index.html, which holds the version of every
 # other. The scripts go without their comments and spaces (MINIFIER,
 # emscripten's own tools/acorn-optimizer.js, under Node.js; the core's
-# script is so already). Every file but the icons is compressed beside
+# script is so already), and the HTML without the comments of its style
+# and script and the spaces in front of its lines (minify_html.mjs). Every file but the icons is compressed beside
 # it with brotli and with gzip (NAME.br, NAME.gz, by COMPRESSOR under
 # Node.js) for a server that sends it so.
 #
@@ -53,6 +54,8 @@ foreach(file_and_name page.js:JS worker.js:WORKER roseplot_core.wasm:WASM)
   string(SUBSTRING ${hash} 0 16 PAGE_${name}_VERSION)
 endforeach()
 configure_file(${SOURCE_DIR}/index.html ${PAGE_DIR}/index.html @ONLY)
+execute_process(COMMAND node ${SOURCE_DIR}/minify_html.mjs ${PAGE_DIR}/index.html
+                COMMAND_ERROR_IS_FATAL ANY)
 file(SHA256 ${PAGE_DIR}/index.html hash)
 string(SUBSTRING ${hash} 0 16 PAGE_HTML_VERSION)
 list(JOIN icons " " icons)
