@@ -22,10 +22,12 @@ done
 # Debian's emscripten finds its JavaScript parser among Debian's Node.js
 # modules, also under a Node.js of another origin.
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
-# Built for size, for the page's first visit fetches the core (optimised
-# at the link as well, it would be 3 KB smaller and draw half as fast); and
-# each library's files compiled as one (a unity build), as each start of
-# emscripten's compiler costs a fifth of a second.
+# Built for size, for the page's first visit fetches the core, and
+# optimised across the libraries at the link (-flto), which leaves out the
+# code no call reaches: 3 KB less to fetch. Each library's files are
+# compiled as one (a unity build), as each start of emscripten's compiler
+# costs a fifth of a second.
 emcmake cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=MinSizeRel \
-  -DCMAKE_CXX_FLAGS_MINSIZEREL="-Oz -DNDEBUG" -DCMAKE_UNITY_BUILD=ON "$@" >/dev/null
+  -DCMAKE_CXX_FLAGS_MINSIZEREL="-Oz -DNDEBUG -flto" -DCMAKE_EXE_LINKER_FLAGS_MINSIZEREL="-flto" \
+  -DCMAKE_UNITY_BUILD=ON "$@" >/dev/null
 cmake --build "$build_dir" -j "$(nproc)"

@@ -6,33 +6,38 @@
 # page links; the web app's manifest and its icons (from ICONS, the
 # program's own); the service worker, configured with the files it keeps
 # and with the version of index.html, which holds the version of every
-# other. The scripts go without their comments and spaces (MINIFIER,
-# emscripten's own tools/acorn-optimizer.js, under Node.js; the core's
-# script is so already). Every file but the icons is compressed beside
-# it with brotli and with gzip (NAME.br, NAME.gz, by COMPRESSOR under
-# Node.js) for a server that sends it so.
+# other. The scripts go without their comments and spaces, their local
+# names shortened (minify.cjs, under Node.js, with emscripten's own terser,
+# TERSER), and the HTML without the comments of its style and script and
+# the spaces in front of its lines (minify_html.mjs). Every file but the
+# icons is compressed beside it with brotli and with gzip (NAME.br,
+# NAME.gz, by COMPRESSOR under Node.js) for a server that sends it so.
 #
 #   cmake -DSOURCE_DIR=web -DREADME=README.md -DCORE_DIR=core -DPAGE_DIR=page
 #         -DFIELDS=form_fields.html -DSETTINGS=page_settings.cmake
-#         -DICONS=data/icons/hicolor -DMINIFIER=acorn-optimizer.js
+#         -DICONS=data/icons/hicolor -DTERSER=emscripten/third_party/terser
 #         -DCOMPRESSOR=web/compress.mjs -P page_files.cmake
 include(${SETTINGS})
 file(READ ${FIELDS} PAGE_FIELDS)
 
-# The script of the file given, without its comments and spaces, in the
-# variable named.
+# The script of the file given, minified (minify.cjs), in the variable
+# named.
 function(minified file variable)
-  execute_process(COMMAND node ${MINIFIER} ${file} minifyWhitespace OUTPUT_VARIABLE script
+  execute_process(COMMAND node ${SOURCE_DIR}/minify.cjs ${TERSER} ${file} OUTPUT_VARIABLE script
                   COMMAND_ERROR_IS_FATAL ANY)
   set(${variable} "${script}" PARENT_SCOPE)
 endfunction()
 
 minified(${SOURCE_DIR}/page.js page_script)
 file(WRITE ${PAGE_DIR}/page.js "${page_script}")
+# The worker's script minified with the core's in front, whose names within
+# are shortened as well. The core's script ends in an expression without
+# its semicolon.
 file(READ ${CORE_DIR}/roseplot_core.js core_script)
-minified(${SOURCE_DIR}/worker.js worker_script)
-file(WRITE ${PAGE_DIR}/worker.js "${core_script}")
-file(APPEND ${PAGE_DIR}/worker.js "\n${worker_script}")
+file(READ ${SOURCE_DIR}/worker.js worker_script)
+file(WRITE ${PAGE_DIR}/worker.js "${core_script};\n${worker_script}")
+minified(${PAGE_DIR}/worker.js worker_script)
+file(WRITE ${PAGE_DIR}/worker.js "${worker_script}")
 configure_file(${CORE_DIR}/roseplot_core.wasm ${PAGE_DIR}/roseplot_core.wasm COPYONLY)
 configure_file(${README} ${PAGE_DIR}/README.md COPYONLY)
 configure_file(${SOURCE_DIR}/roseplot.webmanifest ${PAGE_DIR}/roseplot.webmanifest COPYONLY)
@@ -53,6 +58,8 @@ foreach(file_and_name page.js:JS worker.js:WORKER roseplot_core.wasm:WASM)
   string(SUBSTRING ${hash} 0 16 PAGE_${name}_VERSION)
 endforeach()
 configure_file(${SOURCE_DIR}/index.html ${PAGE_DIR}/index.html @ONLY)
+execute_process(COMMAND node ${SOURCE_DIR}/minify_html.mjs ${PAGE_DIR}/index.html
+                COMMAND_ERROR_IS_FATAL ANY)
 file(SHA256 ${PAGE_DIR}/index.html hash)
 string(SUBSTRING ${hash} 0 16 PAGE_HTML_VERSION)
 list(JOIN icons " " icons)

@@ -3,7 +3,8 @@
 // ends the instance, ends that drawing only. A long drawing keeps the
 // worker busy, never the page; the page ends it by ending the worker. The
 // build puts the core's own script (roseplot_core.js, which defines
-// createRosePlot) in front of this one, so that the worker is one file.
+// createRosePlot; its interface is web/core_interface.js) in front of this
+// one, so that the worker is one file.
 //
 // Messages, each an object with a type:
 //   from the page  {type: 'module', module}   the compiled core
@@ -30,10 +31,7 @@
     const units = [];
     const svg = [];
     const core = await createRosePlot({
-      instantiateWasm(imports, receive) {
-        WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled));
-        return {};
-      },
+      wasm: compiled,
       print: (line) => lines.push(line),
       printErr: (line) => lines.push(line),
       onPlotUnit: (unit) => units.push(unit),
@@ -43,8 +41,7 @@
     const started = performance.now();
     let status;
     try {
-      status = core.ccall('rose_page_draw', 'number', ['string'],
-                          [settings.arguments.join('\n')]);
+      status = core.draw(settings.arguments.join('\n'));
     } catch (e) {
       if (!e || e.name !== 'ExitStatus') throw e;
       // The program has ended the run: a run-time error, its message on the
@@ -52,16 +49,9 @@
       const message = lines.map((line) => line.replace(/\r$/, '')).join('\n');
       return [{type: 'error', id, status: e.status, message}];
     }
-    if (status !== 0) {
-      return [{type: 'refused', id, message: core.UTF8ToString(core._rose_page_message())}];
-    }
-    const width = core._rose_page_width();
-    const height = core._rose_page_height();
-    const at = core._rose_page_picture();
-    const picture = core.HEAPU8.slice(at, at + width * height);
-    const colours = core._rose_page_palette();
-    const palette = core.HEAPU8.slice(colours, colours + 16 * 3);
-    const legend = core.UTF8ToString(core._rose_page_legend_numbers()).split('\n').slice(0, 7);
+    if (status !== 0) return [{type: 'refused', id, message: core.message()}];
+    const {width, height, picture, palette} = core.picture();
+    const legend = core.legendNumbers().split('\n').slice(0, 7);
     const runMs = performance.now() - started;
     return [{type: 'picture', id, width, height, picture, palette, legend,
              plot: settings.plot ? units : null, svg, runMs},
