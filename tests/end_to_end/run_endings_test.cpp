@@ -37,6 +37,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/leak_suppressions.h"
 #include "tests/support/program_texts.h"
+#include "tests/support/sanitizers.h"
 #include "tests/support/stop_message.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/terminal.h"
@@ -546,8 +547,11 @@ TEST(ProgressTest, ALongCurveShowsItsProgressOnTheTerminalAlone) {
   TempDir dir;
   TmuxShell shell({kLeakSuppressions});
   ASSERT_TRUE(shell.Running()) << "tmux did not start";
+  // Long enough to pass the second after which the progress shows: two
+  // seconds here, three under the sanitizers with a tenth of the turns.
+  const std::string turns = kUnderAddressSanitizer ? "100" : "1000";
   const std::string run = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + ROSEPLOT_BINARY +
-                          " --turns 1000 --step 0.002 --png ";
+                          " --turns " + turns + " --step 0.002 --png ";
   shell.Run(run + (dir / "shown.png") + "; echo rc=$?");
   EXPECT_TRUE(shell.WaitForScreen("roseplot: drawing the curve, ", std::chrono::seconds(20)))
       << shell.Screen();

@@ -11,6 +11,7 @@
 
 #include "numbers/decimal_extended.h"
 #include "numbers/sin_cos.h"
+#include "tests/support/sanitizers.h"
 
 #if ROSEPLOT_HAVE_MPFR
 #include <mpfr.h>
@@ -127,19 +128,7 @@ TEST(CorrectSinCosTest, TheRoseArgumentsAsMpfr) {
   EXPECT_EQ(Mismatches(static_cast<int>(arguments.size()), [&] { return arguments[i++]; }), 0);
 }
 
-// GCC says AddressSanitizer is on by a macro, Clang by __has_feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define ROSEPLOT_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ROSEPLOT_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(ROSEPLOT_ADDRESS_SANITIZER)
-constexpr int kRandomArguments = 100000;
-#else
-constexpr int kRandomArguments = 1000000;
-#endif
+constexpr int kRandomArguments = kUnderAddressSanitizer ? 100000 : 1000000;
 
 // Uniform in [-50, 50] on the grid of 2^-57, every point exact in the
 // extended format (50 x 2^57 < 2^63), the same on every machine.
