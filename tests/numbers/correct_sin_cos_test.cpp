@@ -128,7 +128,7 @@ TEST(CorrectSinCosTest, TheRoseArgumentsAsMpfr) {
   EXPECT_EQ(Mismatches(static_cast<int>(arguments.size()), [&] { return arguments[i++]; }), 0);
 }
 
-constexpr int kRandomArguments = kUnderAddressSanitizer ? 100000 : 1000000;
+constexpr int kRandomArguments = rose::kUnderAddressSanitizer ? 100000 : 1000000;
 
 // Uniform in [-50, 50] on the grid of 2^-57, every point exact in the
 // extended format (50 x 2^57 < 2^63), the same on every machine.
