@@ -1,8 +1,5 @@
 #include "tests/support/plot_capture.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 
@@ -15,14 +12,16 @@ namespace {
 PlotCapture* active = nullptr;
 }  // namespace
 
-PlotCapture::PlotCapture() : fd_(::open("/dev/null", O_WRONLY | O_CLOEXEC)) {
-  if (fd_ < 0 || active != nullptr) std::abort();
+// The channel is opened on the null device by its own name, as on every
+// system the program runs on.
+PlotCapture::PlotCapture() {
+  if (active != nullptr) std::abort();
+  BindPlotChannel("NUL");
+  OpenBoundPlotChannel();
+  fd_ = Plotter().PlotFile.fd;
+  if (fd_ < 0) std::abort();
   active = this;
   sys::SetWrite(Record);
-  PlotChannel& channel = PlotterStateForTesting().PlotFile;
-  channel.bound = true;
-  channel.open = true;
-  channel.fd = fd_;
 }
 
 PlotCapture::~PlotCapture() {
@@ -31,10 +30,7 @@ PlotCapture::~PlotCapture() {
   // The plotter's state may have been reset, and the descriptor closed with
   // it, before the capture ends.
   PlotChannel& channel = PlotterStateForTesting().PlotFile;
-  if (channel.open && channel.fd == fd_) {
-    channel.open = false;
-    ::close(fd_);
-  }
+  if (channel.open && channel.fd == fd_) ClosePlotChannel(channel);
 }
 
 std::string PlotCapture::Bytes() const {
