@@ -785,13 +785,17 @@ constexpr unsigned char kFirst = 32;
 constexpr unsigned char kLast = 126;
 static_assert(std::size(kDrawings) == kLast - kFirst + 1, "one drawing for each of 32 to 126");
 
-// A row drawn as anything but eight '#' or '.' is not a constant expression,
-// so a slip in the drawings stops the build.
+// Called only where the drawings are wrong: a call of a function that is not
+// constexpr is not a constant expression, so a slip in the drawings stops
+// the build, with the fault named in the compiler's message.
+void DrawingFault(const char* /*fault*/) {}
+
+// A row drawn as anything but eight '#' or '.' is a slip (DrawingFault).
 constexpr std::uint8_t RowBits(std::string_view row) {
-  if (row.size() != 8) throw "a glyph row has eight pixels";
+  if (row.size() != 8) DrawingFault("a glyph row has eight pixels");
   std::uint8_t bits = 0;
   for (char pixel : row) {
-    if (pixel != '#' && pixel != '.') throw "a pixel is '#' or '.'";
+    if (pixel != '#' && pixel != '.') DrawingFault("a pixel is '#' or '.'");
     bits = static_cast<std::uint8_t>(bits << 1 | (pixel == '#'));
   }
   return bits;
@@ -801,7 +805,8 @@ constexpr std::array<Glyph, 256> MakeFont() {
   std::array<Glyph, 256> font{};
   for (unsigned c = kFirst; c <= kLast; ++c) {
     const Drawing& drawing = kDrawings[c - kFirst];
-    if (static_cast<unsigned char>(drawing.c) != c) throw "the drawings are in character order";
+    if (static_cast<unsigned char>(drawing.c) != c)
+      DrawingFault("the drawings are in character order");
     for (int row = 0; row < 8; ++row) font[c][row] = RowBits(drawing.rows[row]);
   }
   return font;
