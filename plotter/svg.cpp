@@ -1,5 +1,7 @@
 #include "plotter/svg.h"
 
+#include <charconv>
+#include <iterator>
 #include <utility>
 
 #include "graphics/framebuffer.h"
@@ -17,32 +19,44 @@ namespace {
 constexpr PlotNumber kA4Long = 297 * kUnitsPerMm * kPlotOne;
 constexpr PlotNumber kA4Short = 210 * kUnitsPerMm * kPlotOne;
 
-// v in the shortest decimal: "-" for negative values, no trailing zeros.
-std::string Text(PlotNumber v) {
-  std::string text = v < 0 ? "-" : "";
+// Appends v in the shortest decimal: "-" for negative values, no trailing
+// zeros. A path's points are most of the SVG: they are appended in place,
+// without a string of their own.
+void AppendText(std::string& out, PlotNumber v) {
+  if (v < 0) out += '-';
   const PlotNumber magnitude = v < 0 ? -v : v;
-  text += std::to_string(magnitude / kPlotOne);
-  if (PlotNumber fraction = magnitude % kPlotOne; fraction != 0) {
-    std::string digits = std::to_string(fraction);
-    digits.insert(0, 6 - digits.size(), '0');
-    while (digits.back() == '0') digits.pop_back();
-    text += "." + digits;
+  char whole[24];
+  out.append(whole, std::to_chars(std::begin(whole), std::end(whole), magnitude / kPlotOne).ptr);
+  PlotNumber fraction = magnitude % kPlotOne;
+  if (fraction == 0) return;
+  static_assert(kPlotOne == 1'000'000, "six places after the point");
+  char places[6];
+  for (std::size_t i = std::size(places); i-- > 0; fraction /= 10) {
+    places[i] = static_cast<char>('0' + fraction % 10);
   }
+  std::size_t used = std::size(places);
+  while (places[used - 1] == '0') --used;
+  out += '.';
+  out.append(places, used);
+}
+
+std::string Text(PlotNumber v) {
+  std::string text;
+  AppendText(text, v);
   return text;
 }
 
-// The colour of pen n on the white page: the screen's colour n, white drawn
-// black.
-std::string PenColour(PlotNumber pen) {
+// Appends the colour of pen n on the white page: the screen's colour n,
+// white drawn black.
+void AppendPenColour(std::string& out, PlotNumber pen) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   Rgb rgb = kPalette[static_cast<std::size_t>(pen / kPlotOne % 16)];
   if (rgb == Rgb{255, 255, 255}) rgb = {0, 0, 0};
-  std::string colour = "#";
+  out += '#';
   for (Byte part : {rgb.red, rgb.green, rgb.blue}) {
-    colour += kHex[part >> 4];
-    colour += kHex[part & 15];
+    out += kHex[part >> 4];
+    out += kHex[part & 15];
   }
-  return colour;
 }
 
 // The label's text as XML character data: the markup characters escaped,
@@ -78,34 +92,52 @@ constexpr std::size_t kWriteSize = 64 * 1024;
 void SvgPlot::Add(std::string_view units) { interpreter_.Add(units); }
 
 void SvgPlot::Line(const PenState& pen, PlotNumber x, PlotNumber y) {
-  if (run_.empty()) run_ = "M" + Text(pen.x) + " " + Text(pen.y);
-  run_ += "L" + Text(x) + " " + Text(y);
+  if (run_.empty()) {
+    run_ += 'M';
+    AppendText(run_, pen.x);
+    run_ += ' ';
+    AppendText(run_, pen.y);
+  }
+  run_ += 'L';
+  AppendText(run_, x);
+  run_ += ' ';
+  AppendText(run_, y);
 }
 
+// A run's group and a label's are written once for all that follow with
+// the same pen: the attributes are made anew for each (in place, as a
+// plot's runs are many) and compared with the open group's.
 void SvgPlot::RunEnds(const PenState& pen) {
   if (run_.empty()) return;
-  EnterGroup("stroke=\"" + PenColour(pen.pen) + "\" stroke-width=\"" +
-                 Text(pen.width * kUnitsPerMm) + "\"",
-             pen);
-  made_ += "<path d=\"" + run_ + "\"/>\n";
+  attributes_.assign("stroke=\"");
+  AppendPenColour(attributes_, pen.pen);
+  attributes_ += "\" stroke-width=\"";
+  AppendText(attributes_, pen.width * kUnitsPerMm);
+  attributes_ += '"';
+  EnterGroup(pen);
+  made_.append("<path d=\"").append(run_).append("\"/>\n");
   run_.clear();
 }
 
 void SvgPlot::Label(const PenState& pen, std::string_view text, PlotNumber length) {
-  EnterGroup("fill=\"" + PenColour(pen.pen) + "\" font-size=\"" +
-                 Text(pen.char_height * kUnitsPerCm * 14 / 10) + "\"",
-             pen);
+  attributes_.assign("fill=\"");
+  AppendPenColour(attributes_, pen.pen);
+  attributes_ += "\" font-size=\"";
+  AppendText(attributes_, pen.char_height * kUnitsPerCm * 14 / 10);
+  attributes_ += '"';
+  EnterGroup(pen);
   made_ += "<text transform=\"matrix(1 0 0 -1 " + Text(pen.x) + " " + Text(pen.y) +
            ")\" textLength=\"" + Text(length) + "\" lengthAdjust=\"spacingAndGlyphs\">" +
            XmlText(text) + "</text>\n";
 }
 
-void SvgPlot::EnterGroup(const std::string& attributes, const PenState& pen) {
+// The group of attributes_, opened unless it is open already.
+void SvgPlot::EnterGroup(const PenState& pen) {
   StartPage(pen.rotated);
-  if (attributes == group_) return;
+  if (attributes_ == group_) return;
   if (!group_.empty()) made_ += "</g>\n";
-  made_ += "<g " + attributes + ">\n";
-  group_ = attributes;
+  made_.append("<g ").append(attributes_).append(">\n");
+  group_ = attributes_;
 }
 
 // The page, once the first thing is drawn on it: by then the set-up has

@@ -51,15 +51,16 @@ class SvgPlot final : public PlotDrawing {
   void Label(const PenState& pen, std::string_view text, PlotNumber length) override;
 
  private:
-  void EnterGroup(const std::string& attributes, const PenState& pen);
+  void EnterGroup(const PenState& pen);
   void StartPage(bool rotated);
 
   PenInterpreter interpreter_{*this};
   std::string made_;
   bool started_ = false;  // the document's start made
   bool finished_ = false;
-  std::string group_;  // the open group's attributes; empty: none open
-  std::string run_;    // the path data of the run being drawn; empty: none
+  std::string attributes_;  // the attributes of the group to be in
+  std::string group_;       // the open group's attributes; empty: none open
+  std::string run_;         // the path data of the run being drawn; empty: none
 };
 
 // The SVG document of a whole plot stream.

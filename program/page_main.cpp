@@ -9,7 +9,9 @@
 // than on the command line: centimetres per unit of zero is handed to the
 // program, as a built-in constant of zero would be, and the run ends with
 // the program's run-time error. The plot is drawn as SVG as well, handed
-// to the page piece by piece.
+// to the page piece by piece once the picture is shown: the run keeps the
+// plot's units for it (rose_page_svg_units), and the page hands them back
+// (rose_page_svg_add, rose_page_svg_finish).
 //
 // A run-time error ends the run through exit(), which in WebAssembly ends
 // the instance: the page runs every drawing in an instance of its own. The
@@ -26,6 +28,7 @@
 #include "graphics/drivers/page_driver.h"
 #include "graphics/framebuffer.h"
 #include "graphics/graph.h"
+#include "plotter/plot_channel.h"
 #include "plotter/plotter_state.h"
 #include "plotter/svg.h"
 #include "plotunit/drawing_state.h"
@@ -47,6 +50,12 @@ EM_JS(void, rose_page_progress, (const char* data, std::size_t size), {
   if (Module["onProgress"]) Module["onProgress"](UTF8ToString(data, size));
 });
 
+// Hands the page a piece of the plot stream, whole units, kept for its SVG
+// (Module.onSvgUnits).
+EM_JS(void, rose_page_svg_units, (const void* data, std::size_t size), {
+  if (Module["onSvgUnits"]) Module["onSvgUnits"](HEAPU8.slice(data, data + size));
+});
+
 // Hands a piece of the plot's SVG to the page (Module.onSvg).
 EM_JS(void, rose_page_svg, (const void* data, std::size_t size), {
   if (Module["onSvg"]) Module["onSvg"](HEAPU8.slice(data, data + size));
@@ -64,7 +73,28 @@ constexpr char kPagePlotName[] = "CON";
 // The descriptor the SVG is written to, which the page's write hands on.
 constexpr int kPageSvgFd = 1000;
 
+// The plot's units as the channel is given them, for the SVG made after
+// the picture (most of a run's time would go into it): handed to the page
+// in pieces of whole units of some 64 KiB, so that a plot of any length
+// takes little memory here.
+class SvgUnits final : public PlotUnitCopy {
+ public:
+  void Copy(std::string_view unit) override {
+    if (!kept_.empty() && kept_.size() + unit.size() > kPieceSize) HandOn();
+    kept_.append(unit);
+  }
+  void HandOn() {
+    if (!kept_.empty()) rose_page_svg_units(kept_.data(), kept_.size());
+    kept_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kPieceSize = 64 * 1024;
+  std::string kept_;
+};
+
 PageDriver page_driver;
+SvgPlotFile svg{kPageSvgFd};
 std::string message;
 std::string legend_numbers;
 
@@ -158,18 +188,26 @@ EMSCRIPTEN_KEEPALIVE int rose_page_draw(const char* arguments) {
   SetProgressSink([](std::string_view text) { rose_page_progress(text.data(), text.size()); });
   SelectGraphicsDriver(&page_driver);
   RoseSettings settings = PageSettingsOf(parsed.options);
-  // The SVG is drawn from the plot's units as the channel is given them;
+  // The plot's units are kept for the SVG as the channel is given them;
   // without plotter output the channel gets not one byte.
-  SvgPlotFile svg(kPageSvgFd);
-  svg.only = !settings.plotter_on;
+  SvgUnits units;
+  units.only = !settings.plotter_on;
   settings.plotter_on = true;
-  SetPlotCopy(&svg);
+  SetPlotCopy(&units);
   RunRosePlot(settings);
   SetPlotCopy(nullptr);
-  svg.Finish();
+  units.HandOn();
   legend_numbers = LegendNumbers(settings.curve);
   return 0;
 }
+
+// The SVG of the drawn plot, made from its units as rose_page_draw handed
+// them to the page, given back piece by piece in the same order; then its
+// end. The SVG goes to the page piece by piece (Module.onSvg).
+EMSCRIPTEN_KEEPALIVE void rose_page_svg_add(const char* units, std::size_t size) {
+  rose::svg.Copy({units, size});
+}
+EMSCRIPTEN_KEEPALIVE void rose_page_svg_finish() { rose::svg.Finish(); }
 
 // The message of the last refused settings, as the command line words it.
 EMSCRIPTEN_KEEPALIVE const char* rose_page_message() { return rose::message.c_str(); }

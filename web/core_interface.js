@@ -1,11 +1,13 @@
 // The end of the core's own script (roseplot_core.js, emscripten's small
 // run-time): what the worker calls. The core is given, in the object that
 // createRosePlot takes, its compiled module (wasm) and where its output
-// goes (print and printErr, a line at a time; onPlotUnit, onSvg and
-// onProgress, page_main.cpp's); and it gives the worker:
+// goes (print and printErr, a line at a time; onPlotUnit, onSvgUnits,
+// onSvg and onProgress, page_main.cpp's); and it gives the worker:
 //   draw(arguments)  rose_page_draw with the words of a command line one a
 //                    line; a run-time error ends the run with an
 //                    ExitStatus, {name: 'ExitStatus', status}
+//   svg(pieces)      the SVG of the plot drawn, made from the pieces of its
+//                    units that draw handed to onSvgUnits, given to onSvg
 //   message(), legendNumbers()  the texts of rose_page_message and
 //                    rose_page_legend_numbers
 //   picture()        {width, height, picture, palette}, copies of the
@@ -38,6 +40,16 @@ Module['draw'] = function(text) {
   var at = _malloc(bytes.length);
   HEAPU8.set(bytes, at);
   return _rose_page_draw(at);
+};
+
+Module['svg'] = function(pieces) {
+  for (var i = 0; i < pieces.length; ++i) {
+    var at = _malloc(pieces[i].length);
+    HEAPU8.set(pieces[i], at);
+    _rose_page_svg_add(at, pieces[i].length);
+    _free(at);
+  }
+  _rose_page_svg_finish();
 };
 
 Module['message'] = function() {

@@ -62,6 +62,7 @@
   let current = null;  // the drawing asked for last: {id, settings, asked}
   let lastId = 0;
   let drawing = false;
+  let svgFor = null;  // the id of the drawing shown whose SVG is still being made
   let drawnKey = null;  // the settings of the picture shown, while it is current
   let plotUrl = null;
   let svgUrl = null;
@@ -223,31 +224,10 @@
     navigator.serviceWorker.register('sw.js').catch(() => {});
   };
 
-  // The picture through one image and a palette of whole pixels.
-  const image = new ImageData(canvas.width, canvas.height);
-  const pixels = new Uint32Array(image.data.buffer);
-  const colours = new Uint32Array(16);
-  const littleEndian = new Uint8Array(new Uint32Array([1]).buffer)[0] === 1;
+  // The picture as the worker has coloured it.
   const context = canvas.getContext('2d');
-  const paint = ({picture, palette, legend}, settings) => {
-    for (let i = 0; i < 16; ++i) {
-      const [r, g, b] = palette.subarray(i * 3, i * 3 + 3);
-      colours[i] = littleEndian ? ((255 << 24) | (b << 16) | (g << 8) | r) >>> 0 :
-                                  ((r << 24) | (g << 16) | (b << 8) | 255) >>> 0;
-    }
-    // Most of the picture is the background: four pixels of colour 0 at a
-    // time are left as the fill has made them.
-    pixels.fill(colours[0]);
-    const quads = new Uint32Array(picture.buffer, picture.byteOffset, picture.length >> 2);
-    for (let q = 0; q < quads.length; ++q) {
-      if (quads[q] === 0) continue;
-      const i = q << 2;
-      pixels[i] = colours[picture[i]];
-      pixels[i + 1] = colours[picture[i + 1]];
-      pixels[i + 2] = colours[picture[i + 2]];
-      pixels[i + 3] = colours[picture[i + 3]];
-    }
-    context.putImageData(image, 0, 0);
+  const paint = ({width, height, pixels, legend}, settings) => {
+    context.putImageData(new ImageData(pixels, width, height), 0, 0);
     const [, , xMin, xMax, yMin, yMax, cmPerUnit] = legend;
     const curve = curveOf(settings);
     canvas.setAttribute('aria-label',
@@ -346,13 +326,12 @@
         plotLink.href = plotUrl;
         plotLink.hidden = false;
       }
-      svgUrl = URL.createObjectURL(new Blob(reply.svg, {type: 'image/svg+xml'}));
-      svgLink.href = svgUrl;
-      svgLink.hidden = false;
       commandLine.textContent = commandOf(settings);
       remember(settings);
       // How long the program ran, for the page's benchmark.
       document.body.dataset.runMs = reply.runMs.toFixed(1);
+      // The SVG's link once the worker has made it, next.
+      svgFor = current.id;
       setState('drawn');
     } else if (reply.type === 'refused') {
       // The command line's words, with the field's label for the option.
@@ -373,6 +352,15 @@
     }
   };
 
+  // The plot's SVG, made after its picture.
+  const showSvg = ({id, svg}) => {
+    if (svgFor !== id) return;
+    svgFor = null;
+    svgUrl = URL.createObjectURL(new Blob(svg, {type: 'image/svg+xml'}));
+    svgLink.href = svgUrl;
+    svgLink.hidden = false;
+  };
+
   // The compiled core: compiled as it arrives, or, from a server that
   // does not name it application/wasm, from its bytes. A failure is said
   // on the page, and the next drawing fetches it again.
@@ -380,10 +368,12 @@
     const name = 'roseplot_core.wasm';
     coreNotice = '';
     let response;
+    let compiled = null;  // the page's first script compiles it as it comes
     try {
       const early = files.wasmResponse;
       files.wasmResponse = null;
-      response = await (early || fetch(files.wasm, {cache: 'reload'}));
+      if (early) ({response, compiled = null} = await early);
+      else response = await fetch(files.wasm, {cache: 'reload'});
     } catch (e) {
       throw new Error(`The program (${name}) could not be loaded: ${e.message}. ` +
                       'Is the server still running? Draw tries again.');
@@ -394,6 +384,7 @@
     }
     const type = (response.headers.get('Content-Type') || '').split(';')[0].trim();
     try {
+      if (compiled) return await compiled;
       if (type === 'application/wasm') return await WebAssembly.compileStreaming(response);
       const module = await WebAssembly.compile(await response.arrayBuffer());
       coreNotice = `The server sent ${name} as ${type || 'no type'}, not application/wasm: ` +
@@ -429,6 +420,10 @@
         return;
       }
       if (current === null || data.id !== current.id) return;
+      if (data.type === 'svg') {
+        showSvg(data);
+        return;
+      }
       if (data.type === 'progress') {
         if (drawing) showStatus(data.text === '' ? 'Drawing…' : `Drawing… ${data.text}`);
         return;
@@ -533,7 +528,9 @@
     const settings = readSettings();
     const shown = document.body.dataset.state === 'drawn' && drawnKey === JSON.stringify(settings);
     if (!asked && shown) return;
-    if (drawing) endWorker();  // the drawing before is given up
+    // The drawing before is given up, or the SVG still being made of it.
+    if (drawing || svgFor !== null) endWorker();
+    svgFor = null;
     if (location.protocol === 'file:') {
       showNoPicture('This page cannot run from a file: browsers start no worker for it and ' +
                     'load no WebAssembly from it. Serve its folder instead: ./run.sh --web in ' +

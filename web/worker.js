@@ -12,8 +12,13 @@
 //                    settings: {arguments, plot}, the words of the command
 //                    line that draws the picture, and whether the plot is
 //                    wanted
-//   to the page    {type: 'picture', id, width, height, picture, palette,
-//                   legend, plot, svg, runMs}
+//   to the page    {type: 'picture', id, width, height, pixels, legend,
+//                   plot, runMs}
+//                    pixels: the picture as an ImageData takes it, red,
+//                    green, blue and alpha bytes, row by row from the top;
+//                    runMs: how long the program ran and its picture took
+//                    to be coloured
+//                  {type: 'svg', id, svg}   then the plot's SVG, in pieces
 //                  {type: 'progress', id, text}       how far a long drawing is
 //                  {type: 'refused', id, message}     a setting is bad
 //                  {type: 'error', id, status, message}  a run-time error
@@ -25,16 +30,19 @@
   let compiled = null;
   let waiting = [];  // drawings asked for before the module came
 
-  // Draws with the settings: the reply to the page, and what to transfer.
+  // Draws with the settings, and tells the page: the picture first, then
+  // the plot's SVG, made once the picture is on its way.
   async function run(id, settings) {
     const lines = [];
     const units = [];
+    const svgUnits = [];
     const svg = [];
     const core = await createRosePlot({
       wasm: compiled,
       print: (line) => lines.push(line),
       printErr: (line) => lines.push(line),
       onPlotUnit: (unit) => units.push(unit),
+      onSvgUnits: (piece) => svgUnits.push(piece),
       onSvg: (piece) => svg.push(piece),
       onProgress: (text) => self.postMessage({type: 'progress', id, text}),
     });
@@ -47,25 +55,57 @@
       // The program has ended the run: a run-time error, its message on the
       // standard error.
       const message = lines.map((line) => line.replace(/\r$/, '')).join('\n');
-      return [{type: 'error', id, status: e.status, message}];
+      self.postMessage({type: 'error', id, status: e.status, message});
+      return;
     }
-    if (status !== 0) return [{type: 'refused', id, message: core.message()}];
+    if (status !== 0) {
+      self.postMessage({type: 'refused', id, message: core.message()});
+      return;
+    }
     const {width, height, picture, palette} = core.picture();
+    const pixels = coloured(picture, palette);
     const legend = core.legendNumbers().split('\n').slice(0, 7);
     const runMs = performance.now() - started;
-    return [{type: 'picture', id, width, height, picture, palette, legend,
-             plot: settings.plot ? units : null, svg, runMs},
-            [picture.buffer]];
+    self.postMessage({type: 'picture', id, width, height, pixels, legend,
+                      plot: settings.plot ? units : null, runMs},
+                     [pixels.buffer]);
+    core.svg(svgUnits);
+    self.postMessage({type: 'svg', id, svg});
+  }
+
+  // The picture's colour numbers as red, green, blue and alpha bytes, here
+  // rather than on the page, whose own thread paints them at once.
+  function coloured(picture, palette) {
+    const rgba = new Uint8ClampedArray(picture.length * 4);
+    const pixels = new Uint32Array(rgba.buffer);
+    const colours = new Uint32Array(16);
+    const bytes = new Uint8Array(colours.buffer);
+    for (let i = 0; i < 16; ++i) {
+      bytes.set(palette.subarray(i * 3, i * 3 + 3), i * 4);
+      bytes[i * 4 + 3] = 255;
+    }
+    // Most of the picture is the background: four pixels of colour 0 at a
+    // time are left as the fill has made them.
+    pixels.fill(colours[0]);
+    const quads = new Uint32Array(picture.buffer, picture.byteOffset, picture.length >> 2);
+    for (let q = 0; q < quads.length; ++q) {
+      if (quads[q] === 0) continue;
+      const i = q << 2;
+      pixels[i] = colours[picture[i]];
+      pixels[i + 1] = colours[picture[i + 1]];
+      pixels[i + 2] = colours[picture[i + 2]];
+      pixels[i + 3] = colours[picture[i + 3]];
+    }
+    return rgba;
   }
 
   async function draw(id, settings) {
-    let reply;
     try {
-      reply = await run(id, settings);
+      await run(id, settings);
     } catch (e) {
-      reply = [{type: 'failed', id, message: `The program could not run: ${e && e.message || e}`}];
+      self.postMessage({type: 'failed', id,
+                        message: `The program could not run: ${e && e.message || e}`});
     }
-    self.postMessage(...reply);
   }
 
   self.onmessage = ({data}) => {

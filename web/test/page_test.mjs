@@ -768,7 +768,10 @@ try {
 
   await check("the copied command line's --png is the canvas, its --svg the page's SVG",
               async () => {
-    assert.equal(await drawWith({values: {...rose, amplitude: '-2.25'}, orientation: 'portrait'}),
+    // Steps fine enough for a plot of more than one piece of 64 KiB on its
+    // way to the SVG.
+    assert.equal(await drawWith({values: {...rose, amplitude: '-2.25', step: '0.002'},
+                                 orientation: 'portrait'}),
                  'drawn');
     const context = browser.defaultBrowserContext();
     await context.overridePermissions(new URL(page.url()).origin,
@@ -777,7 +780,7 @@ try {
     await page.click('#copy-command');
     const copied = await page.evaluate(() => navigator.clipboard.readText());
     assert.equal(copied, await page.$eval('#command', (c) => c.textContent));
-    assert.equal(copied, 'roseplot --amplitude -2.25 --frequency 2.5 --turns 2 --step 0.01 ' +
+    assert.equal(copied, 'roseplot --amplitude -2.25 --frequency 2.5 --turns 2 --step 0.002 ' +
                          '--portrait');
     const png = join(scratch, 'copied.png');
     const svg = join(scratch, 'copied.svg');
@@ -785,6 +788,8 @@ try {
                                             '--svg', svg]);
     assert.equal(native.status, 0, native.stderr);
     assert.equal(await differencesFromPng(png), null);
+    // The SVG is made after the picture: its link shows once it is there.
+    await page.waitForSelector('#svg-download', {visible: true});
     const drawing = await download('#svg-download');
     assert.equal(drawing.name, 'roseplot.svg');
     assert.ok(drawing.bytes.equals(readFileSync(svg)), 'the SVG differs from the native one');
