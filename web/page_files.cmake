@@ -6,7 +6,7 @@
 # page links; the web app's manifest and its icons (from ICONS, the
 # program's own); the service worker, configured with the files it keeps
 # and with the version of index.html, which holds the version of every
-# other. The scripts go without their comments and spaces, their local
+# other, and the _headers file of the page's answers. The scripts go without their comments and spaces, their local
 # names shortened (minify.cjs, under Node.js, with emscripten's own terser,
 # TERSER), and the HTML without the comments of its style and script and
 # the spaces in front of its lines (minify_html.mjs). Every file but the
@@ -62,6 +62,12 @@ execute_process(COMMAND node ${SOURCE_DIR}/minify_html.mjs ${PAGE_DIR}/index.htm
                 COMMAND_ERROR_IS_FATAL ANY)
 file(SHA256 ${PAGE_DIR}/index.html hash)
 string(SUBSTRING ${hash} 0 16 PAGE_HTML_VERSION)
+# The core is named to the browser with the page's own answer, so that its
+# fetch starts before the page's first script runs, in the _headers file
+# that static hosts such as Netlify and Cloudflare Pages read (and
+# serve.py): the paths of the page, each with its headers below it.
+set(core_link "Link: <roseplot_core.wasm?v=${PAGE_WASM_VERSION}>; rel=preload; as=fetch; crossorigin")
+file(WRITE ${PAGE_DIR}/_headers "/\n  ${core_link}\n/index.html\n  ${core_link}\n")
 list(JOIN icons " " icons)
 set(PAGE_OFFLINE_FILES "./ page.js?v=${PAGE_JS_VERSION} worker.js?v=${PAGE_WORKER_VERSION} \
 roseplot_core.wasm?v=${PAGE_WASM_VERSION} roseplot.webmanifest ${icons}")

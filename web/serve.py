@@ -9,6 +9,9 @@ file asked for with its version (NAME?v=..., as the page names its scripts
 and the core) may be kept by the browser for a year, since another version
 has another address; anything else is checked again on every load (an
 ETag, answered with 304 Not Modified).
+The headers of a path in the folder's _headers file, as static hosts such
+as Netlify and Cloudflare Pages read it, go with its answer: the build
+names the core there, so that the browser fetches it at once.
 Port 0 takes a free port. The page's address is printed on the first line
 of the standard output."""
 
@@ -79,6 +82,8 @@ class PageHandler(http.server.BaseHTTPRequestHandler):
         self.send_header('Cache-Control', KEPT if versioned else CHECKED)
         self.send_header('ETag', tag)
         self.send_header('X-Content-Type-Options', 'nosniff')
+        for header, value in self.server.headers_of.get(url.path, []):
+            self.send_header(header, value)
         self.end_headers()
         if send_body:
             self.wfile.write(body)
@@ -119,6 +124,29 @@ class PageHandler(http.server.BaseHTTPRequestHandler):
         super().log_message(format, *args)
 
 
+def read_headers(directory):
+    """The folder's _headers file: a path on a line of its own, the headers
+    that go with it on the indented lines below it. Without the file, no
+    path has headers of its own."""
+    headers = {}
+    path = None
+    try:
+        with open(os.path.join(directory, '_headers'), encoding='utf-8') as file:
+            for line in file:
+                if not line.strip() or line.lstrip().startswith('#'):
+                    continue
+                if not line[0].isspace():
+                    path = line.strip()
+                    headers.setdefault(path, [])
+                    continue
+                name, colon, value = line.strip().partition(':')
+                if path is not None and colon:
+                    headers[path].append((name.strip(), value.strip()))
+    except FileNotFoundError:
+        pass
+    return headers
+
+
 def main():
     parser = argparse.ArgumentParser(description="Serves roseplot's page on localhost.")
     parser.add_argument('directory', help="the page's folder (build/web/page)")
@@ -128,6 +156,7 @@ def main():
     arguments = parser.parse_args()
     server = http.server.ThreadingHTTPServer((arguments.bind, arguments.port), PageHandler)
     server.directory = os.path.realpath(arguments.directory)
+    server.headers_of = read_headers(server.directory)
     server.quiet = arguments.quiet
     host, port = server.server_address[:2]
     print("roseplot's page: http://%s:%d/ (Ctrl+C ends the server)" % (host, port), flush=True)

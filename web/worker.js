@@ -99,6 +99,13 @@
     return rgba;
   }
 
+  // While the core is still on its way, the colouring runs once through a
+  // made-up picture: the browser then has it compiled for the first
+  // drawing, whose colouring would otherwise take four times as long.
+  const warmUp = new Uint8Array(640 * 480);
+  for (let i = 0; i < warmUp.length; i += 61) warmUp[i] = 7;
+  coloured(warmUp, new Uint8Array(16 * 3));
+
   async function draw(id, settings) {
     try {
       await run(id, settings);

@@ -886,6 +886,9 @@ try {
       const text = gunzipSync(html.body).toString();
       assert.match(text, /<h1>roseplot/);
       const wasm = text.match(/'(roseplot_core\.wasm\?v=[0-9a-f]{16})'/)[1];
+      // The core named at once, for the browser to fetch before the page's
+      // script asks for it: fetched once all the same (below).
+      assert.equal(html.headers.link, `<${wasm}>; rel=preload; as=fetch; crossorigin`);
       const file = readFileSync(join(pageDir, 'roseplot_core.wasm'));
       const decoders = {br: brotliDecompressSync, gzip: gunzipSync, none: (body) => body};
       for (const [accepted, encoding] of [['gzip, deflate, br, zstd', 'br'], ['gzip', 'gzip'],
@@ -912,6 +915,8 @@ try {
       }
       assert.equal(await differencesFromPng(readme), null);
       assert.ok(!asked.includes('/favicon.ico'), `asked for ${asked.join(', ')}`);
+      assert.equal(asked.filter((p) => p === '/roseplot_core.wasm').length, 1,
+                   `asked for ${asked.join(', ')}`);
       // The service worker keeps the files as they are, not as they were sent.
       await serviceWorkerReady();
       const kept = await page.evaluate(async (name) => {
