@@ -44,6 +44,14 @@ class PageHandler(http.server.BaseHTTPRequestHandler):
     # would wait for the browser's delayed acknowledgement of the headers.
     disable_nagle_algorithm = True
 
+    def handle(self):
+        try:
+            super().handle()
+        except ConnectionError:
+            # The browser went away in the middle of an answer (a page
+            # closed, a fetch given up): there is no one left to answer.
+            self.close_connection = True
+
     def do_GET(self):
         self.answer(send_body=True)
 
