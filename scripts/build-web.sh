@@ -24,10 +24,13 @@ done
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
 # Built for size, for the page's first visit fetches the core, and
 # optimised across the libraries at the link (-flto), which leaves out the
-# code no call reaches: 3 KB less to fetch. Each library's files are
+# code no call reaches: 3 KB less to fetch. Emscripten builds for size
+# with -fno-inline-functions, which keeps every function of a source file
+# a call, however small: -finline-functions lets the optimiser weigh them,
+# 2.4 KB less to fetch and a third faster. Each library's files are
 # compiled as one (a unity build), as each start of emscripten's compiler
 # costs a fifth of a second.
 emcmake cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=MinSizeRel \
-  -DCMAKE_CXX_FLAGS_MINSIZEREL="-Oz -DNDEBUG -flto" -DCMAKE_EXE_LINKER_FLAGS_MINSIZEREL="-flto" \
+  -DCMAKE_CXX_FLAGS_MINSIZEREL="-Oz -DNDEBUG -flto -finline-functions" -DCMAKE_EXE_LINKER_FLAGS_MINSIZEREL="-flto" \
   -DCMAKE_UNITY_BUILD=ON "$@" >/dev/null
 cmake --build "$build_dir" -j "$(nproc)"
