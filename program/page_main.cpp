@@ -74,7 +74,7 @@ constexpr char kPagePlotName[] = "CON";
 constexpr int kPageSvgFd = 1000;
 
 // The plot's units as the channel is given them, for the SVG made after
-// the picture (most of a run's time would go into it): handed to the page
+// the picture (a third of a run's time would go into it): handed to the page
 // in pieces of whole units of some 64 KiB, so that a plot of any length
 // takes little memory here.
 class SvgUnits final : public PlotUnitCopy {
