@@ -135,7 +135,7 @@ class GraphicsDriver : public WindowEvents {
   // device has a place for it: a window in its title while it draws. An
   // empty text takes it away. Most devices have none and do nothing.
   virtual void ShowProgress(std::string_view /*text*/) {}
-  // Names what is drawn ("R = 2.3 cos(2.5 t)") where the device has a place
+  // Names what is drawn ("R = 2.25 cos(2.5 t)") where the device has a place
   // for it: a window in its title, after the program's name, while it draws
   // and while it waits. Empty: the program's name alone.
   virtual void SetCaption(std::string_view /*caption*/) {}

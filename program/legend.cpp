@@ -23,8 +23,8 @@ ShortString<80> Joined(std::initializer_list<std::string_view> parts) {
 }  // namespace
 
 void DrawLegend(const RoseCurve& curve) {
-  const auto a = UnpaddedLegendNumber(curve.a);
-  const auto m = UnpaddedLegendNumber(curve.m);
+  const auto a = TypedLegendNumber(curve.a);
+  const auto m = TypedLegendNumber(curve.m);
   const DrawingState& state = Drawing();
   const auto x_min = FormatLegendNumber(state.XMin);
   const auto y_min = FormatLegendNumber(state.YMin);

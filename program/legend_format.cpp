@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "numbers/decimal18.h"
@@ -53,11 +54,39 @@ ShortString<10> FormatLegendNumber(Extended value) {
   return ShortString<10>(std::string_view(field, static_cast<std::size_t>(kept)));
 }
 
-ShortString<10> UnpaddedLegendNumber(Extended value) {
-  const ShortString<10> padded = FormatLegendNumber(value);
-  std::string_view text = padded.View();
-  text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
-  return ShortString<10>(text);
+ShortString<kTypedNumberLength> TypedLegendNumber(Extended value) {
+  ShortestDecimal decimal;
+  ToShortestDecimal(value, decimal);
+  const std::string_view digits = decimal.digits.View();
+  const int count = static_cast<int>(digits.size());
+  auto digit = [&](int i) { return i < count ? digits[static_cast<std::size_t>(i)] : '0'; };
+  // The bounds of the plain form: 1e-4 <= |value| < 1e15.
+  constexpr int kPlainLowest = -4;
+  constexpr int kPlainHighest = 14;
+  const int exponent = decimal.exponent;
+  std::string text;
+  if (decimal.negative) text.push_back('-');
+  if (exponent >= kPlainLowest && exponent <= kPlainHighest) {
+    if (exponent < 0) {
+      text.append("0.").append(static_cast<std::size_t>(-exponent - 1), '0').append(digits);
+    } else {
+      for (int i = 0; i <= exponent; ++i) text.push_back(digit(i));
+      text.push_back('.');
+      if (count <= exponent + 1) text.push_back('0');
+      for (int i = exponent + 1; i < count; ++i) text.push_back(digit(i));
+    }
+  } else {
+    text.push_back(digits[0]);
+    text.push_back('.');
+    text.append(count > 1 ? digits.substr(1) : std::string_view("0"));
+    char power[8];
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    const char* end = std::to_chars(power, power + sizeof power, magnitude).ptr;
+    text.append(exponent < 0 ? "E-" : "E+");
+    if (magnitude < 10) text.push_back('0');
+    text.append(power, static_cast<std::size_t>(end - power));
+  }
+  return ShortString<kTypedNumberLength>(text);
 }
 
 }  // namespace rose

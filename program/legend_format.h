@@ -13,7 +13,14 @@ namespace rose {
 // rounds to 0.0; at least one digit before the point; spaces in front up to
 // five characters; a longer text kept up to ten characters and cut there.
 ShortString<10> FormatLegendNumber(Extended value);
-// The same text without the spaces in front.
-ShortString<10> UnpaddedLegendNumber(Extended value);
+// The longest text of TypedLegendNumber: a sign, 21 digits, the point, and
+// up to four zeros after it or an exponent of six characters.
+constexpr std::size_t kTypedNumberLength = 32;
+// The curve's a and m as the user typed them, whatever the digits: the
+// fewest decimal digits that read back as the same value, with at least one
+// digit after the point; plain while 1e-4 <= |value| < 1e15 (and for zero),
+// otherwise d.ddE+XX. So 2.25 is "2.25", 7 "7.0", 1e30 "1.0E+30", and a
+// negative zero "0.0".
+ShortString<kTypedNumberLength> TypedLegendNumber(Extended value);
 
 }  // namespace rose

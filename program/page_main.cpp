@@ -152,7 +152,7 @@ std::string LegendNumbers(const RoseCurve& curve) {
   const DrawingState& state = Drawing();
   for (const Extended value :
        {curve.a, curve.m, state.XMin, state.XMax, state.YMin, state.YMax, state.CmPerUnit}) {
-    text.append(UnpaddedLegendNumber(value).View()).push_back('\n');
+    text.append(TypedLegendNumber(value).View()).push_back('\n');
   }
   return text;
 }

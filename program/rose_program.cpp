@@ -37,8 +37,8 @@ namespace {
 void NameTheCurve(const RoseCurve& curve) {
   const RoseCurve own = BuiltInSettings().curve;
   if (curve.a == own.a && curve.m == own.m) return;
-  const std::string caption = "R = " + std::string(UnpaddedLegendNumber(curve.a).View()) + " cos(" +
-                              std::string(UnpaddedLegendNumber(curve.m).View()) + " t)";
+  const std::string caption = "R = " + std::string(TypedLegendNumber(curve.a).View()) + " cos(" +
+                              std::string(TypedLegendNumber(curve.m).View()) + " t)";
   CurrentGraphicsDriver().SetCaption(caption);
 }
 

@@ -97,7 +97,7 @@ TEST_F(WindowTest, TheWindowShowsThePictureAndAKeyEndsTheRun) {
   const Case cases[] = {
       {{}, kWaitingTitle},
       {{"--amplitude", "-2.25", "--frequency", "2.5"},
-       "roseplot: R = -2.3 cos(2.5 t) - press a key"},
+       "roseplot: R = -2.25 cos(2.5 t) - press a key"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);

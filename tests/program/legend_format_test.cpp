@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "numbers/decimal_extended.h"
 #include "system/run_error.h"
 #include "tests/support/opaque.h"
 #include "tests/support/stop_message.h"
@@ -66,6 +67,37 @@ TEST(LegendFormatTest, NumbersAreOneDecimalRightAlignedInFiveToTenCharacters) {
   }
 }
 
+TEST(LegendFormatTest, TheCurvesNumbersAreShownAsTyped) {
+  struct Case {
+    const char* typed;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"3.5", "3.5"},
+      {"7", "7.0"},
+      {"2.25", "2.25"},
+      {"-2.5", "-2.5"},
+      {"0", "0.0"},
+      {"-0", "0.0"},
+      {"12345678901", "12345678901.0"},
+      {"999999999999999.9", "999999999999999.9"},  // the last plain one
+      {"1e15", "1.0E+15"},
+      {"1e18", "1.0E+18"},
+      {"-1.5e30", "-1.5E+30"},
+      {"0.0001", "0.0001"},  // the smallest plain one
+      {"0.00001234", "1.234E-05"},
+      {"1e-300", "1.0E-300"},
+      {"0.1", "0.1"},
+      // More digits than an extended real holds: the 20 that tell it apart.
+      {"3.14159265358979323846264", "3.1415926535897932385"},
+      {"1.18973149535723176502e4932", "1.189731495357231765E+4932"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(std::string(TypedLegendNumber(FromBits(ParseDecimal(c.typed).bits)).View()), c.text);
+  }
+}
+
 Extended FromBits(bool negative, int biased_exponent, std::uint64_t significand) {
   return rose::FromBits({negative, biased_exponent, significand});
 }
@@ -74,7 +106,10 @@ TEST(LegendFormatTest, NotANumberAndInfinitiesStopTheProgram) {
   const Extended values[] = {FromBits(false, 0x7FFF, 0xC000000000000000u),
                              FromBits(false, 0x7FFF, 0x8000000000000000u),
                              FromBits(true, 0x7FFF, 0x8000000000000000u)};
-  for (Extended v : values) ExpectErrorStop([v] { FormatLegendNumber(v); }, kInvalidOperation);
+  for (Extended v : values) {
+    ExpectErrorStop([v] { FormatLegendNumber(v); }, kInvalidOperation);
+    ExpectErrorStop([v] { TypedLegendNumber(v); }, kInvalidOperation);
+  }
 }
 
 }  // namespace
