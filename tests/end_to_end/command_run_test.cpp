@@ -430,12 +430,17 @@ TEST_F(CommandRunTest, PermissionsDecideAsForAFileWrittenInPlace) {
   if (!root) {
     ASSERT_EQ(::chmod(closed.c_str(), 0555), 0);
   }
+  // The user runs a copy of the program in the test's own folder: the
+  // build's may lie where only its owner can enter, as in root's home.
+  const std::string program = dir / "roseplot";
+  std::filesystem::copy_file(ROSEPLOT_BINARY, program);
+  ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
   // A run of the program as that user, with settings after --png; ended
   // by SIGTERM when end_after is not zero, with a file size limit (in
   // bytes) when limit is.
   auto run_as_user = [&](const std::string& png, std::vector<std::string> settings = {},
                          std::chrono::milliseconds end_after = {}, rlim_t limit = 0) {
-    std::vector<std::string> argv = {ROSEPLOT_BINARY, "--png", png};
+    std::vector<std::string> argv = {program, "--png", png};
     argv.insert(argv.end(), settings.begin(), settings.end());
     const std::vector<std::string> command = ProgramCommand(Headless(argv));
     auto become_user = [&] {
