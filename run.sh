@@ -24,12 +24,14 @@ if [ "${1:-}" = "--web" ]; then
 fi
 
 scripts/install-deps.sh --run
-# The release build, configured when it is not yet: a tree that is there
+# The program alone, without its tests (./test.sh builds those), in a tree
+# of its own; configured when it is not yet: a tree that is there
 # reconfigures itself at the build when its CMake files have changed.
-[ -f build/release/CMakeCache.txt ] || cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target roseplot >/dev/null
+echo "Building roseplot in build/program" >&2
+[ -f build/program/CMakeCache.txt ] || cmake --preset program >/dev/null
+cmake --build --preset program -j "$(nproc)" >/dev/null
 
-program=$PWD/build/release/program/roseplot
+program=$PWD/build/program/program/roseplot
 default_picture=$PWD/build/roseplot.png
 cd "$caller_dir"
 

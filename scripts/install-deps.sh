@@ -2,18 +2,22 @@
 # Installs the Debian 12 packages that building, running and testing need,
 # when any of them is missing, and the page test's npm modules. Uses sudo
 # when not run as root. With --web the page's part alone is looked at:
-# emscripten, npm, Chromium and the test's modules; with --run everything
-# but that part (what ./run.sh needs to build and run the program); without
-# an option everything (what ./test.sh needs).
+# emscripten, npm, Chromium and the test's modules; with --run what
+# ./run.sh needs to build and run the program alone (the compiler, CMake,
+# SDL 2, zlib); without an option everything (what ./test.sh needs).
 set -euo pipefail
 . "$(dirname "$0")/script-common.sh"
 
 packages=(
   build-essential cmake pkg-config          # the build
   libsdl2-dev zlib1g-dev                    # the window and the PNG writer
+  x11-utils                                 # run.sh's look at the display (xdpyinfo)
+)
+# The tests and the benchmarks: what ./run.sh needs none of.
+[ "${1:-}" != "--run" ] && packages+=(
   libpng-dev                                # the tests' reader of the PNGs
   googletest libgtest-dev libgmock-dev libbenchmark-dev  # tests and benchmarks
-  xvfb xfonts-base xauth xdotool x11-utils  # the virtual display, keys and windows there
+  xvfb xfonts-base xauth xdotool            # the virtual display, keys and windows there
   libx11-dev                                # the tests' and tools' look at the window
   hp2xx                                     # an HP-GL viewer that checks the plot files
   strace                                    # counts the plot channel's system calls

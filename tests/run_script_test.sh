@@ -2,8 +2,8 @@
 # ./run.sh started from another folder, without a display: the program runs
 # where the user stands, so that the names it is given are the user's, and
 # "saved in" is said only of a picture that was saved, with the name given.
-# The checkout's release build, in which the test runs, is used as it is:
-# not configured again.
+# run.sh builds the program alone in a tree of its own: the checkout's
+# release build, in which the test runs, is left as it is.
 #   tests/run_script_test.sh CHECKOUT
 set -euo pipefail
 checkout=$1
@@ -74,4 +74,6 @@ if [ "$display_number" -ge 0 ]; then
 fi
 
 [ "$(tree_files)" = "$tree_before" ] || fail "run.sh configured the build under test again"
+[ -x "$checkout/build/program/program/roseplot" ] || fail "run.sh built no program in build/program"
+[ ! -e "$checkout/build/program/tests" ] || fail "run.sh built the tests as well"
 echo "run.sh keeps the caller's folder and says only what it saved"
