@@ -37,12 +37,42 @@ passed=""
 passes() { passed="${passed:+$passed, }$1"; }
 failed() { echo "FAILED: $1${passed:+ (passed before it: $passed)}"; }
 
-# A stage run here, its output on the terminal: NAME COMMAND...
+# The tests that were skipped, stage by stage ("aarch64 tests 2"), for the
+# last line; each one's name and reason in $log/skipped.txt.
+skipped=""
+skip_count=0
+# The tests a stage's CTest runs skipped: counted from its output, and their
+# reasons read from the log that CTest keeps in each tree it ran in (named
+# in that output): the lines of a test's output from GoogleTest's "Skipped"
+# to its "[  SKIPPED ]". NAME
+note_skips() {
+  local name=$1 count
+  count=$(grep -c ' (Skipped)$' "$log/$name.out" || true)
+  [ "$count" -gt 0 ] || return 0
+  skipped="${skipped:+$skipped, }$name $count"
+  skip_count=$((skip_count + count))
+  sed -n 's/^Test project //p' "$log/$name.out" | sort -u | while read -r tree; do
+    printf '%s\0' "$tree/Testing/Temporary/LastTest.log"
+  done | xargs -0 -r awk -v stage="$name" '
+      / Testing: / { test = $3; why = ""; reading = 0 }
+      /^\[  SKIPPED \]/ { reading = 0 }
+      reading { why = why (why == "" ? "" : " ") $0 }
+      /: Skipped$/ { reading = 1 }
+      /^Skip regular expression found/ { print stage ": " test ": " (why == "" ? "(no reason given)" : why) }
+    ' >>"$log/skipped.txt"
+}
+
+# A stage run here, its output on the terminal (and in $log/NAME.out):
+# NAME COMMAND...
 stage() {
   local name=$1 began=$SECONDS status=0
   shift
   echo "== $name =="
-  "$@" || status=$?
+  set +e
+  "$@" 2>&1 | tee "$log/$name.out"
+  status=${PIPESTATUS[0]}
+  set -e
+  note_skips "$name"
   echo "$status" >"$log/$name.status"
   if [ "$status" -ne 0 ]; then
     echo "== $name: exit code $status after $(duration $((SECONDS - began)))"
@@ -137,5 +167,11 @@ wait "$builds"
 trap - EXIT
 echo "== the stages' times:"
 cat "$log/times"
+if [ "$skip_count" -gt 0 ]; then
+  echo "== the skipped tests and why:"
+  cat "$log/skipped.txt"
+fi
 echo "All passed in $(duration $((SECONDS - start))): release, soft, fuzz (the sanitizers)," \
-  "aarch64 under qemu, Windows under Wine, the Debian packages for amd64 and arm64"
+  "aarch64 under qemu, Windows under Wine, the Debian packages for amd64 and arm64;" \
+  "$([ "$skip_count" -eq 0 ] && echo "none skipped" ||
+    echo "$skip_count skipped ($skipped; why: $log/skipped.txt)")"
