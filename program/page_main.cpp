@@ -149,10 +149,15 @@ ParsedCommandLine ReadSettings(std::string_view lines) {
 // a line.
 std::string LegendNumbers(const RoseCurve& curve) {
   std::string text;
-  const DrawingState& state = Drawing();
-  for (const Extended value :
-       {curve.a, curve.m, state.XMin, state.XMax, state.YMin, state.YMax, state.CmPerUnit}) {
+  for (const Extended value : {curve.a, curve.m}) {
     text.append(TypedLegendNumber(value).View()).push_back('\n');
+  }
+  const DrawingState& state = Drawing();
+  for (const Extended value : {state.XMin, state.XMax, state.YMin, state.YMax, state.CmPerUnit}) {
+    const ShortString<10> padded = FormatLegendNumber(value);
+    std::string_view bound = padded.View();
+    bound.remove_prefix(std::min(bound.find_first_not_of(' '), bound.size()));
+    text.append(bound).push_back('\n');
   }
   return text;
 }
