@@ -50,12 +50,14 @@ void TerminalChild::Type(std::string_view text) {
   [[maybe_unused]] ssize_t n = ::write(master_, text.data(), text.size());
 }
 
-void TerminalChild::ReadAvailable(int timeout_ms) {
+bool TerminalChild::ReadAvailable(int timeout_ms) {
   pollfd fd{master_, POLLIN, 0};
-  if (::poll(&fd, 1, timeout_ms) != 1 || !(fd.revents & POLLIN)) return;
+  if (::poll(&fd, 1, timeout_ms) != 1 || !(fd.revents & POLLIN)) return false;
   char buffer[4096];
   ssize_t n = ::read(master_, buffer, sizeof buffer);
-  if (n > 0) output_.append(buffer, static_cast<std::size_t>(n));
+  if (n <= 0) return false;
+  output_.append(buffer, static_cast<std::size_t>(n));
+  return true;
 }
 
 bool TerminalChild::WaitForOutput(std::string_view text, std::chrono::milliseconds timeout) {
@@ -75,7 +77,12 @@ bool TerminalChild::WaitForExit(std::chrono::milliseconds timeout) {
     exit_code_ = end.exit_code;
     signal_ = end.signal;
   }
-  ReadAvailable(0);
+  // What the program wrote last may reach this side after it has ended:
+  // the terminal hands its bytes over a little later, later still on a busy
+  // machine. It is read until the terminal has been quiet for a while.
+  constexpr int kQuietMs = 200;
+  while (ReadAvailable(kQuietMs)) {
+  }
   return true;
 }
 

@@ -37,7 +37,9 @@ class TerminalChild {
   const std::string& Output() const { return output_; }
 
  private:
-  void ReadAvailable(int timeout_ms);
+  // Reads what the terminal has for the test, waiting up to timeout_ms for
+  // it; whether anything came.
+  bool ReadAvailable(int timeout_ms);
 
   pid_t pid_ = -1;
   int master_ = -1;
