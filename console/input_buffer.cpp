@@ -1,4 +1,4 @@
-#include "console/input_buffer.h"
+#include "console/private/input_buffer.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "console/input_keys.h"
+#include "console/private/input_keys.h"
 
 #include <chrono>
 #include <cstddef>

@@ -28,7 +28,7 @@
 #include <type_traits>
 
 #include "numbers/natural.h"
-#include "numbers/pi_bits.h"
+#include "numbers/private/pi_bits.h"
 #include "numbers/soft_extended.h"
 #include "system/run_error.h"
 

@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "console/text.h"
-#include "plotter/channel_system.h"
+#include "plotter/private/channel_system.h"
 #include "system/io_error.h"
 #include "system/run_error.h"
 #include "system/system_calls.h"

@@ -5,7 +5,7 @@
 #include "plotter/plotter_state.h"
 #include "plotunit/mapping.h"
 #include "plotunit/pen.h"
-#include "plotunit/unit_state.h"
+#include "plotunit/private/unit_state.h"
 
 namespace rose {
 

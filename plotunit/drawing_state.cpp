@@ -2,7 +2,7 @@
 
 #include "plotter/hpgl.h"
 #include "plotter/plotter_state.h"
-#include "plotunit/unit_state.h"
+#include "plotunit/private/unit_state.h"
 
 namespace rose {
 

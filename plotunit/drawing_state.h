@@ -1,7 +1,7 @@
 // The drawing state of the world plotting unit: the world window, the
 // fitting of both devices, the mapping and the pen, in one record that lives
 // for the whole run. The unit's operations write it (through
-// plotunit/unit_state.h, which only the unit's own files include); the
+// plotunit/private/unit_state.h, which only the unit's own files include); the
 // program reads it through Drawing() and makes its settings through the
 // operations below. The plot channel and its page are the plotter's state
 // (plotter/plotter_state.h), which the unit reads and changes through the

@@ -2,7 +2,7 @@
 
 #include "numbers/extended.h"
 #include "plotter/plotter_state.h"
-#include "plotunit/unit_state.h"
+#include "plotunit/private/unit_state.h"
 #include "system/run_error.h"
 
 namespace rose {

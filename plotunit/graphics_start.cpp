@@ -5,7 +5,7 @@
 #include "graphics/graph.h"
 #include "plotter/hpgl.h"
 #include "plotter/plotter_state.h"
-#include "plotunit/unit_state.h"
+#include "plotunit/private/unit_state.h"
 
 namespace rose {
 

@@ -1,6 +1,6 @@
 #include "plotunit/mapping.h"
 
-#include "plotunit/unit_state.h"
+#include "plotunit/private/unit_state.h"
 
 namespace rose {
 

@@ -1,6 +1,6 @@
 #include "plotunit/world_window.h"
 
-#include "plotunit/unit_state.h"
+#include "plotunit/private/unit_state.h"
 
 namespace rose {
 

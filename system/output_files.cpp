@@ -1,9 +1,9 @@
 // The replacements of the output files, as both systems make them; what
-// each system does its own way is in its half (system/replacement_files.h).
+// each system does its own way is in its half (system/private/replacement_files.h).
 #include "system/output_files.h"
 
 #include "system/ending_signals.h"
-#include "system/replacement_files.h"
+#include "system/private/replacement_files.h"
 #include "system/run_end.h"
 
 namespace rose {

@@ -2,8 +2,8 @@
 // system's own calls are system_write.h's.
 #include <cstddef>
 
+#include "system/private/system_write.h"
 #include "system/system_calls.h"
-#include "system/system_write.h"
 
 namespace rose {
 

@@ -1,7 +1,7 @@
 #include "console/keyboard.h"
 
-#include "console/input_keys.h"
 #include "console/key_queue.h"
+#include "console/private/input_keys.h"
 #include "console/window_events.h"
 
 namespace rose {

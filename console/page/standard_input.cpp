@@ -1,6 +1,6 @@
 #include "console/standard_input.h"
 
-#include "console/input_buffer.h"
+#include "console/private/input_buffer.h"
 
 namespace rose::console_detail {
 

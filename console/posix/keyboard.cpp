@@ -5,8 +5,8 @@
 
 #include <cerrno>
 
-#include "console/input_keys.h"
 #include "console/key_queue.h"
+#include "console/private/input_keys.h"
 #include "console/standard_input.h"
 #include "console/terminal.h"
 #include "console/window_events.h"

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "console/input_buffer.h"
+#include "console/private/input_buffer.h"
 #include "console/terminal.h"
 #include "system/io_error.h"
 #include "system/run_error.h"

@@ -6,8 +6,8 @@
 
 #include <windows.h>
 
-#include "console/input_keys.h"
 #include "console/key_queue.h"
+#include "console/private/input_keys.h"
 #include "console/standard_input.h"
 #include "console/window_events.h"
 #include "console/windows/console_input.h"

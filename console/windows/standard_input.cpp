@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <array>
 
-#include "console/input_buffer.h"
 #include "console/key_codes.h"
 #include "console/key_queue.h"
+#include "console/private/input_buffer.h"
 #include "console/terminal.h"
 #include "console/virtual_keys.h"
 #include "console/windows/console_input.h"

@@ -1,6 +1,6 @@
 // The plot channel's system side on Linux: the ports are the parallel and
 // USB printers' and the serial lines' device files.
-#include "plotter/channel_system.h"
+#include "plotter/private/channel_system.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

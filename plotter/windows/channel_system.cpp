@@ -2,7 +2,7 @@
 // devices of the names DOS gave them, reached as \\.\LPT1 and \\.\COM1 (the
 // names that Windows reserves in every folder: LPT1 to LPT9, COM1 to COM9),
 // the null device is NUL.
-#include "plotter/channel_system.h"
+#include "plotter/private/channel_system.h"
 
 #include <io.h>
 #include <windows.h>

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "system/ending_signals.h"
-#include "system/replacement_files.h"
+#include "system/private/replacement_files.h"
 
 namespace rose {
 

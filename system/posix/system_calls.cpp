@@ -1,10 +1,10 @@
-// The system's own write calls on Linux (see system/system_write.h).
+// The system's own write calls on Linux (see system/private/system_write.h).
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "system/system_write.h"
+#include "system/private/system_write.h"
 
 namespace rose::sys::detail {
 

@@ -41,11 +41,11 @@ int ErrorOfFlags(unsigned raised) {
   return kInvalidOperation;
 }
 
-// The error stop of a floating-point fault, as on Linux (system/fpu_traps.cpp):
-// the traps are unmasked only while the program's own code runs, so the
-// fault is always an instruction of ours, and the handler may end the run
-// as the stop does anywhere else. It never returns to the faulting
-// instruction. Any other exception is left to the handlers after it.
+// The error stop of a floating-point fault, as on Linux
+// (system/posix/fpu_traps.cpp): the traps are unmasked only while the
+// program's own code runs, so the fault is always an instruction of ours,
+// and the handler may end the run as the stop does anywhere else. It never
+// returns to the faulting instruction. Any other exception is left to the handlers after it.
 LONG CALLBACK OnException(EXCEPTION_POINTERS* exception) {
   const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
   const CONTEXT& context = *exception->ContextRecord;

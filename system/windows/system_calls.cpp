@@ -1,4 +1,4 @@
-// The system's own write calls on Windows (see system/system_write.h): the
+// The system's own write calls on Windows (see system/private/system_write.h): the
 // fds are the C run-time's, each the handle of a file, a device, a pipe or
 // the console, and the bytes go to that handle with WriteFile, never
 // through the run-time's text mode (no line end is translated, no byte
@@ -10,7 +10,7 @@
 
 #include <cerrno>
 
-#include "system/system_write.h"
+#include "system/private/system_write.h"
 
 namespace rose::sys::detail {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "plotter/plotter_state.h"
-#include "plotunit/unit_state.h"
+#include "plotunit/private/unit_state.h"
 #include "plotunit/world_window.h"
 #include "tests/support/extended_text.h"
 

@@ -8,7 +8,7 @@
 #include "plotunit/fitting.h"
 #include "plotunit/graphics_start.h"
 #include "plotunit/pen.h"
-#include "plotunit/unit_state.h"
+#include "plotunit/private/unit_state.h"
 #include "plotunit/world_window.h"
 #include "system/start.h"
 #include "tests/support/child_process.h"

@@ -11,7 +11,7 @@
 #include "graphics/drivers/capture_driver.h"
 #include "graphics/drivers/recording_driver.h"
 #include "graphics/graph.h"
-#include "plotunit/unit_state.h"
+#include "plotunit/private/unit_state.h"
 #include "tests/support/child_process.h"
 #include "tests/support/recorded_screen.h"
 

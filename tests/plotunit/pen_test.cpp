@@ -5,7 +5,7 @@
 #include "graphics/drivers/recording_driver.h"
 #include "graphics/graph.h"
 #include "plotunit/graphics_start.h"
-#include "plotunit/unit_state.h"
+#include "plotunit/private/unit_state.h"
 #include "tests/support/fitted_window.h"
 #include "tests/support/plot_capture.h"
 #include "tests/support/recorded_screen.h"

@@ -2,7 +2,7 @@
 
 #include "plotter/plotter_state.h"
 #include "plotunit/fitting.h"
-#include "plotunit/unit_state.h"
+#include "plotunit/private/unit_state.h"
 #include "plotunit/world_window.h"
 
 namespace rose {

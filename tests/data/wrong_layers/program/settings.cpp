@@ -1,2 +1,2 @@
 // Another layer's state written from outside it.
-#include "plotunit/unit_state.h"
+#include "plotunit/private/unit_state.h"

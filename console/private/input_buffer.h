@@ -1,7 +1,7 @@
 // Standard input's buffer, the same on every system: the bytes read and not
 // yet used (see console/standard_input.h), which each system's standard
-// input (console/standard_input.cpp, console/windows/standard_input.cpp)
-// fills with its own calls.
+// input (console/posix/standard_input.cpp, console/windows/standard_input.cpp,
+// console/page/standard_input.cpp) fills with its own calls.
 #pragma once
 
 #include <array>

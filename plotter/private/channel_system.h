@@ -1,6 +1,7 @@
 // The plot channel's side that differs between the systems: which devices
 // the port names reach, how a name is opened, and what an open channel is.
-// Linux's in channel_system.cpp, Windows' in windows/channel_system.cpp.
+// Linux's in plotter/posix/channel_system.cpp, Windows' in
+// plotter/windows/channel_system.cpp.
 #pragma once
 
 #include <cstddef>

@@ -1,0 +1,2 @@
+// emscripten's header outside the page's entry.
+#include <emscripten.h>

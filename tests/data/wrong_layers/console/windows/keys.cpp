@@ -1,0 +1,2 @@
+// POSIX's header in Windows' own code.
+#include <unistd.h>

@@ -1,0 +1,2 @@
+// A header of the tree that is not there.
+#include "graphics/nowhere.h"

@@ -1,0 +1,2 @@
+// A header the plotter gives every layer above it.
+#pragma once

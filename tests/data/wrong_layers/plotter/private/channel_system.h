@@ -1,0 +1,2 @@
+// The plot channel's system side, the plotter's own.
+#pragma once

@@ -1,0 +1,2 @@
+// The pen's moves.
+#pragma once

@@ -1,0 +1,2 @@
+// A header the fixture's faults name.
+#pragma once

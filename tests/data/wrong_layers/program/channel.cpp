@@ -1,0 +1,2 @@
+// The plotter's internals reached from the program.
+#include "plotter/private/channel_system.h"

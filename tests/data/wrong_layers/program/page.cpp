@@ -1,0 +1,2 @@
+// The page's code used from below it.
+#include "web/form_fields.h"

@@ -1,0 +1,2 @@
+// Settings the page reads.
+#pragma once

@@ -1,0 +1,2 @@
+// Windows' header in capitals, outside a windows/ folder.
+#include <Windows.h>
