@@ -41,6 +41,9 @@ void Run(const CommandLine& line) {
   // The picture without a window: drawn by the same code into the same
   // framebuffer, complete once drawn, then written.
   RunOutputs outputs(line, settings);
+  // The SVG is drawn from the plot's units: they are made, and without
+  // plotter output sent nowhere but to it.
+  if (outputs.DrawnFromThePlot()) settings.plotter_on = true;
   CaptureDriver capture;
   SelectGraphicsDriver(&capture);
   RunRosePlot(settings);

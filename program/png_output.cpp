@@ -10,7 +10,7 @@ namespace {
 class PngOutput final : public RunOutput {
  public:
   explicit PngOutput(int scale) : scale_(scale) {}
-  void Begin(int, RoseSettings&) override {}
+  void Begin(int, const RoseSettings&) override {}
   void Finish(int fd, const CaptureDriver& capture) override {
     if (int err = capture.WritePicture(fd, scale_); err != 0) RunError(IoErrorNumber(err));
   }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -86,7 +87,7 @@ void RefuseBinaryOnTerminal(const CommandLine& line) {
   }
 }
 
-RunOutputs::RunOutputs(const CommandLine& line, RoseSettings& settings) {
+RunOutputs::RunOutputs(const CommandLine& line, const RoseSettings& settings) {
   for (const RunOutputKind& kind : kKinds) {
     const auto name = line.Name(kind.option);
     if (!name) continue;
@@ -95,6 +96,11 @@ RunOutputs::RunOutputs(const CommandLine& line, RoseSettings& settings) {
     opened_.push_back({kind.make(line), fd, replacing});
   }
   for (Opened& each : opened_) each.output->Begin(each.fd, settings);
+}
+
+bool RunOutputs::DrawnFromThePlot() const {
+  return std::any_of(opened_.begin(), opened_.end(),
+                     [](const Opened& each) { return each.output->DrawnFromThePlot(); });
 }
 
 void RunOutputs::Finish(const CaptureDriver& capture) {

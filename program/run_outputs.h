@@ -26,8 +26,11 @@ class RunOutput {
  public:
   virtual ~RunOutput() = default;
   // Before the drawing, its file open as fd: it takes its part of the
-  // drawing, and may change the run's settings for it.
-  virtual void Begin(int fd, RoseSettings& settings) = 0;
+  // drawing, as the run's settings make it.
+  virtual void Begin(int fd, const RoseSettings& settings) = 0;
+  // Whether it is drawn from the plot's units, which the run then makes
+  // even without plotter output (and sends none of them to the channel).
+  virtual bool DrawnFromThePlot() const { return false; }
   // Once the drawing is complete (in capture): the rest of its content to
   // fd, or the run-time error stop.
   virtual void Finish(int fd, const CaptureDriver& capture) = 0;
@@ -63,7 +66,9 @@ class RunOutputs {
  public:
   // Opens every output's file, or ends the run with the error of the one
   // that cannot be opened; then each takes its part of the drawing.
-  RunOutputs(const CommandLine& line, RoseSettings& settings);
+  RunOutputs(const CommandLine& line, const RoseSettings& settings);
+  // Whether any of them is drawn from the plot's units.
+  bool DrawnFromThePlot() const;
   // Each writes the rest of its content, then each takes its file's place.
   void Finish(const CaptureDriver& capture);
 

@@ -13,12 +13,12 @@ namespace {
 
 class SvgOutput final : public RunOutput {
  public:
-  void Begin(int fd, RoseSettings& settings) override {
+  void Begin(int fd, const RoseSettings& settings) override {
     svg_.emplace(fd);
     svg_->only = !settings.plotter_on;
-    settings.plotter_on = true;
     SetPlotCopy(&*svg_);
   }
+  bool DrawnFromThePlot() const override { return true; }
   void Finish(int, const CaptureDriver&) override {
     SetPlotCopy(nullptr);
     svg_->Finish();

@@ -1,6 +1,5 @@
 #include "system/run_end.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -59,20 +58,5 @@ void EndWithMessage(std::string_view message, int exit_code, std::string_view no
   if (!note.empty()) (void)sys::RawWriteAll(STDERR_FILENO, note.data(), note.size());
   ::_exit(exit_code);
 }
-
-#ifndef _WIN32
-// Windows has no signals to end a process by: its EndBySignal is the
-// console's ending (windows/ending_signals.cpp).
-void EndBySignal(int signal_number) {
-  RunEndHooks();
-  ::signal(signal_number, SIG_DFL);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal_number);
-  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  ::raise(signal_number);
-  ::_exit(128 + signal_number);  // not reached
-}
-#endif
 
 }  // namespace rose

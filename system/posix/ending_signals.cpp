@@ -1,5 +1,8 @@
 #include "system/ending_signals.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "system/run_end.h"
@@ -60,5 +63,19 @@ void CatchEndingSignals() {
 
 EndingSignalsHeld::EndingSignalsHeld() { ::sigprocmask(SIG_BLOCK, &caught_signals, &before_); }
 EndingSignalsHeld::~EndingSignalsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+
+// A run ended by a signal: the hooks run, then the signal's own action ends
+// the process as the signal says. (Windows has no signals to end a process
+// by: its EndBySignal is the console's ending, windows/ending_signals.cpp.)
+void EndBySignal(int signal_number) {
+  RunEndHooks();
+  ::signal(signal_number, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal_number);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(signal_number);
+  ::_exit(128 + signal_number);  // not reached
+}
 
 }  // namespace rose

@@ -1,4 +1,4 @@
 // The page's form, at the top.
 #pragma once
-#include "program/settings.h"
 #include <sys/stat.h>
+#include "program/settings.h"
