@@ -8,8 +8,7 @@
 
 #include "console/keyboard.h"
 #include "console/text.h"
-#include "graphics/drivers/recording_driver.h"
-#include "graphics/graph.h"
+#include "console/terminal.h"
 #include "numbers/extended.h"
 #include "system/start.h"
 #include "tests/support/child_process.h"
@@ -33,16 +32,12 @@ std::string ReadKeys(int count) {
   return codes;
 }
 
-// Starts graphics on the recording driver, as the program does on the
-// window: the terminal on standard input goes into keyboard mode.
+// Puts the terminal on standard input into keyboard mode, as graphics do
+// when they start with a keyboard; RestoreTerminal is then what closing
+// them does.
 void StartGraphicsOnTerminal() {
   StartSystem();
-  static RecordingDriver driver;
-  SelectGraphicsDriver(&driver);
-  Int16 graph_driver = kDetect;
-  Int16 mode = 0;
-  DetectGraph(graph_driver, mode);
-  InitGraph(graph_driver, mode, "");
+  EnterKeyboardMode();
 }
 
 // The terminal's state as the program sees it.
@@ -93,7 +88,7 @@ TEST(KeyboardTest, KeysTypedOnTheTerminalArriveWithoutEcho) {
     Write("keys");
     for (int i = 0; i < 6; ++i) Write(" " + ReadKeys(1));
     Write("\n");
-    CloseGraph();
+    RestoreTerminal();
   });
   ASSERT_TRUE(child.WaitForOutput("ready", kPatience)) << child.Output();
   child.Type("\x1b[A");
@@ -137,7 +132,7 @@ TEST(KeyboardTest, EveryWayOutGivesTheTerminalBackItsSettings) {
         const Extended quotient = Opaque(1.0_ext / zero);
         (void)quotient;
       }
-      CloseGraph();
+      RestoreTerminal();
     });
     ASSERT_TRUE(child.WaitForOutput("ready", kPatience)) << child.Output();
     switch (c.way) {
@@ -172,7 +167,7 @@ TEST(KeyboardTest, AProgramInTheBackgroundLeavesTheTerminalAlone) {
       ::setpgid(0, 0);  // not the terminal's foreground group
       StartGraphicsOnTerminal();
       Write(TerminalIsRaw() ? "raw\n" : "untouched\n");
-      CloseGraph();
+      RestoreTerminal();
       ::_exit(0);
     }
     int status = 0;
