@@ -62,9 +62,11 @@ class SvgPlot final : public PlotDrawing {
   void Label(const PenState& pen, std::string_view text, PlotNumber length) override;
   void PenLifts(const PenState& pen) override;
 
-  // The most points of one path: renderers draw a path of many thousand
-  // points slowly, and in one piece.
-  static constexpr int kMaxPathPoints = 4000;
+  // The most points of one path. librsvg (cairo) strokes a path in a time
+  // that grows faster than its points: the 1000-turn rose's strokes render
+  // in 1.7 s as paths of 500 points, 4.5 s of 4000 and 17 s of 16000
+  // (bench/svg_render.sh); paths of 100 save little more and cost bytes.
+  static constexpr int kMaxPathPoints = 500;
 
  private:
   // One pen's strokes and labels, made as they come.
