@@ -47,17 +47,22 @@ constexpr DeviceProfile kProfiles[] = {
      80,
      60,
      false},
-    // HP 7475A: HP 7475A Interfacing and Programming Manual (07475-90001),
-    // "Plotting area" and "The Paper Size Instruction, PS": x along the
-    // sheet's long side from the lower left corner; A4 0..11040 x 0..7721,
-    // A3 0..16158 x 0..11040, letter (size A) 0..10365 x 0..7962 (the
-    // manual's default P1, P2 of A4, 603,521 and 10603,7721, lie in it);
-    // PS4 the small sheets (A4 or letter, by the rear switch), PS0 the large
-    // ones. Six pens. Its commands as the manual lists them, of which the
-    // plot needs these; PW is HP-GL/2's and not among them. Pen down at the
-    // set-up's VS20 (VS goes to 38.1 cm/s, the default); pen up at 38 cm/s,
-    // the default velocity of the HP 7470A/7475A manuals. The lift of 60 ms
-    // is an estimate, not a figure of the manual.
+    // HP 7475A, from its Interfacing and Programming Manual (07475-90001)
+    // and from programs that drive it. x along the sheet's long side from the
+    // lower left corner. A4 0..11040 x 0..7721: the range of the EUMEL
+    // system's HP 7475A driver, whose top the manual's default P2 of A4
+    // (10603,7721) reaches; letter (size A) 0..10365 x 0..7962: the notes
+    // of the plotter-tools project, measured on the plotter; A3
+    // 0..16158 x 0..11040: from memory of the manual's table, not confirmed
+    // from a text here (the plotter's OH answer gives it). PS4 the small
+    // sheets (A4 or letter, by the rear switch), PS0 the large ones. Six
+    // pens. Its commands, as the manual lists them (and chiplotle's HP7475A
+    // after it), of which the plot needs these; PW is HP-GL/2's and not
+    // among them. Pen down at the set-up's VS20 (VS goes to 38.1 cm/s, the
+    // default of the HP 7470A/7475A manuals); pen up at that 38 cm/s. The
+    // lift of 60 ms is an estimate, not a figure of the manual. A pen
+    // plotter's strokes keep the pen down: each lift costs time and leaves
+    // a dot.
     {"hp7475a",
      "HP 7475A, HP-GL/1, 6 pens",
      PlotDialect::kHpgl1,
@@ -70,13 +75,15 @@ constexpr DeviceProfile kProfiles[] = {
      20,
      38,
      60,
-     false},
-    // HP 7550A: HP 7550A Interfacing and Programming Manual (07550-90001);
-    // its HP-GL instruction set (IN, IP, IW, VS, SP, RO, PU, PD, PA, SI, LB
-    // among them, no PW, no PS: the plotter senses the sheet it is fed).
-    // Eight pens, pen speed to 80 cm/s. The ranges are the 7475A's figures
-    // for the same sheets, not read from the 7550A's own table: a plotter's
-    // OH answer gives its own. The lift of 60 ms is an estimate.
+     true},
+    // HP 7550A, from its Interfacing and Programming Manual (07550-90001):
+    // its HP-GL instruction set, as chiplotle's HP7550A lists it after the
+    // manual (IN, IP, IW, VS, SP, RO, PU, PD, PA, SI, LB among them, no PW,
+    // no PS: the plotter senses the sheet it is fed). Eight pens; pen speed
+    // to 80 cm/s, its pen-up speed here, from memory of the manual, not
+    // confirmed from a text here. The ranges are the 7475A's figures for the
+    // same sheets, not read from the 7550A's own table: a plotter's OH
+    // answer gives its own. The lift of 60 ms is an estimate.
     {"hp7550a",
      "HP 7550A, HP-GL/1, 8 pens",
      PlotDialect::kHpgl1,
@@ -89,7 +96,7 @@ constexpr DeviceProfile kProfiles[] = {
      20,
      80,
      60,
-     false},
+     true},
     // Any HP-GL/1 plotter: the commands every one of them knows (those of
     // the HP 7470A Interfacing and Programming Manual, without IW and RO,
     // which the oldest lack): so no portrait plot. The sheets are the
@@ -107,7 +114,7 @@ constexpr DeviceProfile kProfiles[] = {
      20,
      38,
      60,
-     false},
+     true},
 };
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -172,6 +179,7 @@ std::string DeviceListText() {
               " x 0.." + std::to_string(paper.y_range) + " plotter units\n";
     }
     text += "    commands: " + std::string(profile.commands) + "\n";
+    if (profile.join) text += "    strokes keep the pen down, as with --join\n";
   }
   return text;
 }

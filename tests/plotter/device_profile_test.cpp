@@ -185,6 +185,8 @@ TEST_F(DeviceProfileTest, JoinedStrokesLiftThePenOnlyBetweenStrokes) {
       {{}, 1 + 2 + 30 + 315},
       {{"--join"}, 1 + 2 + 30 + 1},
       {{"--device", "hp7475a:a3", "--join"}, 1 + 2 + 30 + 1},
+      // A pen plotter's strokes keep the pen down without --join.
+      {{"--device", "hp7550a:a3"}, 1 + 2 + 30 + 1},
   };
   double drawn = -1;
   for (const Case& c : cases) {
