@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "plotter/device_profiles.h"
+
 namespace rose {
 
 namespace {
@@ -47,25 +49,98 @@ constexpr Paper kPapers[] = {
     {3, 10870, 15970, 15970, 10870},  // A3
 };
 
+// The device the units are made for, and the stroke the pen is drawing
+// when strokes are joined: where the pen is down and with which pen. A
+// move to where the pen already is is held back: a line that follows with
+// the same pen goes on from there without a lift; anything else sends it
+// first.
+struct PlotterStyle {
+  const DeviceProfile* profile = nullptr;  // null: the program's own
+  const DevicePaper* paper = nullptr;
+  bool join = false;
+  bool down = false;  // a stroke is being drawn, the pen down at `at`
+  DevicePoint at{};
+  Int16 pen = 0;
+  bool held = false;  // a move to `at` not sent yet
+};
+PlotterStyle style;
+
+const DeviceProfile& Profile() {
+  return style.profile != nullptr ? *style.profile : DefaultDeviceProfile();
+}
+bool Hpgl1() { return Profile().dialect == PlotDialect::kHpgl1; }
+bool Sends(std::string_view command) { return DeviceSends(Profile(), command); }
+
+// The pen the device has for pen n: a device with fewer pens takes the
+// numbers round (n - 1 mod pens, plus 1); 0 stays no pen.
+Int16 DevicePen(Int16 pen) {
+  const Int16 pens = Profile().pens;
+  if (pens <= 0 || pen <= pens) return pen;
+  return static_cast<Int16>((pen - 1) % pens + 1);
+}
+
+void SendMove(const PlotChannel& channel, DevicePoint p) {
+  Unit unit;
+  unit << "PU;PA" << p.x << "," << p.y << ";";
+  WritePlotUnit(channel, unit.View());
+}
+
+// Before any unit that is not the stroke's own: the held move is sent, and
+// the stroke is over.
+void EndStroke(const PlotChannel& channel) {
+  if (style.held) {
+    style.held = false;
+    SendMove(channel, style.at);
+  }
+  style.down = false;
+}
+
 }  // namespace
 
+void SetPlotterDevice(const DeviceChoice& choice, bool join) {
+  style = PlotterStyle{};
+  style.profile = choice.profile;
+  style.paper = choice.profile != nullptr ? &choice.Paper() : nullptr;
+  style.join = join || (choice.profile != nullptr && choice.profile->join);
+}
+
 void PlotterCommand(const PlotChannel& channel, std::string_view text) {
+  EndStroke(channel);
   WritePlotUnit(channel, text);
 }
 
 void PlotterMoveTo(const PlotChannel& channel, DevicePoint p) {
-  Unit unit;
-  unit << "PU;PA" << p.x << "," << p.y << ";";
-  PlotterCommand(channel, unit.View());
+  if (style.join && style.down && p.x == style.at.x && p.y == style.at.y) {
+    style.held = true;
+    return;
+  }
+  EndStroke(channel);
+  SendMove(channel, p);
 }
 
 void PlotterLineTo(const PlotChannel& channel, DevicePoint p, Int16 pen) {
+  pen = DevicePen(pen);
+  if (style.join && style.down && pen == style.pen) {
+    // The stroke goes on: the pen is down where the line starts.
+    style.held = false;
+    Unit draw;
+    draw << "PA" << p.x << "," << p.y << ";";
+    WritePlotUnit(channel, draw.View());
+    style.at = p;
+    return;
+  }
+  EndStroke(channel);
   Unit select;
   select << "SP" << pen << ";";
-  PlotterCommand(channel, select.View());
+  WritePlotUnit(channel, select.View());
   Unit draw;
   draw << "PD;PA" << p.x << "," << p.y << ";";
-  PlotterCommand(channel, draw.View());
+  WritePlotUnit(channel, draw.View());
+  if (style.join) {
+    style.down = true;
+    style.at = p;
+    style.pen = pen;
+  }
 }
 
 void PlotterRectangle(const PlotChannel& channel, DeviceRect r, Int16 pen) {
@@ -74,39 +149,72 @@ void PlotterRectangle(const PlotChannel& channel, DeviceRect r, Int16 pen) {
   PlotterLineTo(channel, {r.right, r.top}, pen);
   PlotterLineTo(channel, {r.left, r.top}, pen);
   PlotterLineTo(channel, {r.left, r.bottom}, pen);
-  PlotterCommand(channel, "PU");
+  // HP-GL/1 closes every command with its terminator.
+  PlotterCommand(channel, Hpgl1() ? "PU;" : "PU");
 }
 
-void PlotterThinPen(const PlotChannel& channel) { PlotterCommand(channel, "PW0.1"); }
+// A device without PW draws with the pen it holds: nothing is sent.
+void PlotterThinPen(const PlotChannel& channel) {
+  if (Sends("PW")) PlotterCommand(channel, "PW0.1");
+}
 
-void PlotterDefaultPenWidth(const PlotChannel& channel) { PlotterCommand(channel, "PW"); }
+void PlotterDefaultPenWidth(const PlotChannel& channel) {
+  if (Sends("PW")) PlotterCommand(channel, "PW");
+}
 
-void PlotterCharacterSize(const PlotChannel& channel) { PlotterCommand(channel, "SI,0.09,0.2"); }
+// HP-GL/1's SI takes the width and the height alone.
+void PlotterCharacterSize(const PlotChannel& channel) {
+  PlotterCommand(channel, Hpgl1() ? "SI0.09,0.2;" : "SI,0.09,0.2");
+}
 
+// HP-GL/1 ends a label with its terminator alone.
 void PlotterLabel(const PlotChannel& channel, std::string_view text) {
   Unit label;
-  label << "LB" << text.substr(0, 80) << "\x03;";
+  label << "LB" << text.substr(0, 80) << (Hpgl1() ? "\x03" : "\x03;");
   PlotterCommand(channel, label.View());
 }
 
 void StartPlotter(const PlotChannel& channel, bool plotter_on, Byte orientation,
                   Int16& paper_format, Int16& plot_width, Int16& plot_height) {
   if (!plotter_on) return;
+  style.down = false;
+  style.held = false;
   PlotterReset(channel);
   PlotterSetup(channel, plotter_on, orientation, paper_format, plot_width, plot_height);
 }
 
+// Only a device in PCL is sent the printer's reset and its HP-GL/2 mode.
 void PlotterReset(const PlotChannel& channel) {
-  PlotterCommand(channel, kPrinterReset);
-  PlotterCommand(channel, kHpgl2Mode);
+  if (Sends("Esc-E")) PlotterCommand(channel, kPrinterReset);
+  if (Sends("Esc-%0B")) PlotterCommand(channel, kHpgl2Mode);
 }
 
 void PlotterSetup(const PlotChannel& channel, bool plotter_on, Byte orientation,
                   Int16& paper_format, Int16& plot_width, Int16& plot_height) {
   if (!plotter_on) return;
   paper_format = kA4;
-  PlotterCommand(channel, "IN;IP;IW;VS20;SP1");
-  if (orientation == kLandscape) PlotterCommand(channel, "RO90");
+  if (!Hpgl1()) {
+    PlotterCommand(channel, "IN;IP;IW;VS20;SP1");
+    if (orientation == kLandscape) PlotterCommand(channel, "RO90");
+  } else {
+    // The sheet first, where the device is told it; then the same set-up,
+    // of the commands the device knows, each closed by its terminator. A
+    // device whose x lies along the long side is turned for portrait.
+    if (style.paper != nullptr && !style.paper->select.empty()) {
+      PlotterCommand(channel, style.paper->select);
+    }
+    Unit setup;
+    for (std::string_view command : {"IN", "IP", "IW"}) {
+      if (Sends(command)) setup << command << ";";
+    }
+    if (Sends("VS")) setup << "VS20;";
+    setup << "SP1;";
+    PlotterCommand(channel, setup.View());
+    const bool turned = (orientation == kLandscape) != Profile().long_side_x;
+    if ((orientation == kLandscape || orientation == kPortrait) && turned && Sends("RO")) {
+      PlotterCommand(channel, "RO90;");
+    }
+  }
   PaperPlotArea(paper_format, orientation, plot_width, plot_height);
 }
 
@@ -129,7 +237,7 @@ bool PaperPlotArea(Int16 paper_format, Byte orientation, Int16& width, Int16& he
 
 void PlotterEnd(const PlotChannel& channel) {
   PlotterCommand(channel, "SP0;");  // no pen selected
-  PlotterCommand(channel, kPrinterReset);
+  if (Sends("Esc-E")) PlotterCommand(channel, kPrinterReset);
 }
 
 }  // namespace rose

@@ -12,6 +12,7 @@
 
 #include "graphics/device_records.h"
 #include "numbers/extended.h"
+#include "plotter/device_profiles.h"
 #include "plotter/plot_channel.h"
 
 namespace rose {
@@ -21,6 +22,13 @@ namespace rose {
 // paper as it is. A byte of another value is no orientation the set-up
 // knows (see PlotterSetup).
 enum PlotOrientation : Byte { kLandscape = 0, kPortrait = 1 };
+
+// The device the units are made for (a null profile: the program's own)
+// and whether strokes are joined: a line that starts where the pen is
+// down, with the same pen, is then sent as "PA" x "," y ";" alone, with no
+// lift and no pen selection. Every other unit ends the stroke. Without a
+// device and joining, every unit is the program's own, unit for unit.
+void SetPlotterDevice(const DeviceChoice& choice, bool join);
 
 // Writes text to the plot channel as one unit and flushes it; a failure
 // ends the program with the run-time error stop.

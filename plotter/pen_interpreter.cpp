@@ -1,6 +1,7 @@
 #include "plotter/pen_interpreter.h"
 
 #include <algorithm>
+#include <string>
 
 namespace rose {
 
@@ -22,6 +23,7 @@ class Reader {
   explicit Reader(std::string_view bytes) : bytes_(bytes) {}
 
   bool AtEnd() const { return at_ >= bytes_.size(); }
+  std::size_t At() const { return at_; }
   char Next() { return bytes_[at_++]; }
   char Peek() const { return AtEnd() ? '\0' : bytes_[at_]; }
 
@@ -106,12 +108,16 @@ void PenInterpreter::Add(std::string_view units) {
   while (!reader.AtEnd()) {
     const char c = reader.Next();
     if (c == kEscape) {
-      if (reader.EscapeSequence() == 'E') Reset();  // the printer's reset
+      const std::size_t from = reader.At();
+      const char first = reader.EscapeSequence();
+      drawing_.Read("Esc-" + std::string(units.substr(from, reader.At() - from)));
+      if (first == 'E') Reset();  // the printer's reset
       continue;
     }
     if (!IsLetter(c) || !IsLetter(reader.Peek())) continue;
     const char command[] = {Upper(c), Upper(reader.Next())};
     const std::string_view mnemonic(command, 2);
+    drawing_.Read(mnemonic);
     if (mnemonic == "LB") {
       Label(reader.Label());
     } else {
@@ -125,7 +131,11 @@ void PenInterpreter::Command(std::string_view mnemonic, const std::vector<PlotNu
   if (mnemonic == "IN") {
     Reset();
   } else if (mnemonic == "PU") {
-    drawing_.RunEnds(s);
+    if (s.down && s.pen != 0) {
+      drawing_.PenLifts(s);
+    } else {
+      drawing_.RunEnds(s);
+    }
     s.down = false;
     MoveThrough(parameters);
   } else if (mnemonic == "PD") {
@@ -167,7 +177,11 @@ void PenInterpreter::MoveThrough(const std::vector<PlotNumber>& points) {
   for (std::size_t i = 0; i + 1 < points.size(); i += 2) {
     const PlotNumber x = s.relative ? Bounded(s.x + points[i]) : points[i];
     const PlotNumber y = s.relative ? Bounded(s.y + points[i + 1]) : points[i + 1];
-    if (s.down && s.pen != 0) drawing_.Line(s, x, y);
+    if (s.down && s.pen != 0) {
+      drawing_.Line(s, x, y);
+    } else {
+      drawing_.Move(s, x, y);
+    }
     s.x = x;
     s.y = y;
   }

@@ -59,6 +59,15 @@ class PlotDrawing {
   // long (each character cell 1.5 times the character width of SI, as
   // HP-GL/2 spaces them).
   virtual void Label(const PenState& pen, std::string_view text, PlotNumber length) = 0;
+  // The pen is lifted by PU where it was down: its run ends there, unless
+  // the drawing takes the lift apart.
+  virtual void PenLifts(const PenState& pen) { RunEnds(pen); }
+  // The pen, up or with no pen in hand, moves from its point to (x, y).
+  virtual void Move(const PenState& /*pen*/, PlotNumber /*x*/, PlotNumber /*y*/) {}
+  // A command as the plotter reads it, before it acts: its two letters in
+  // upper case, or an escape sequence as "Esc-" and the characters after
+  // Esc.
+  virtual void Read(std::string_view /*command*/) {}
 };
 
 // Reads a stream, unit by unit, and tells the drawing what the pen does.

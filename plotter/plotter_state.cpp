@@ -28,6 +28,7 @@ void StartPlotter(bool plotter_on) {
 void ResetPlotterStateForTesting() {
   ClosePlotChannel(state.PlotFile);
   state = PlotterState{};
+  SetPlotterDevice({nullptr, 0}, false);
 }
 
 PlotterState& PlotterStateForTesting() { return state; }

@@ -1,5 +1,6 @@
 #include "plotter/svg.h"
 
+#include <algorithm>
 #include <charconv>
 #include <iterator>
 #include <utility>
@@ -92,91 +93,137 @@ constexpr std::size_t kWriteSize = 64 * 1024;
 void SvgPlot::Add(std::string_view units) { interpreter_.Add(units); }
 
 void SvgPlot::Line(const PenState& pen, PlotNumber x, PlotNumber y) {
+  if (!run_.empty()) {
+    // A stroke goes on from its end with the same pen and width, lifted
+    // there or not; it is cut where a path is full.
+    const bool goes_on = pen.x == end_x_ && pen.y == end_y_ && pen.pen == run_pen_.pen &&
+                         pen.width == run_pen_.width;
+    if (!goes_on) {
+      EndRun();
+    } else if (run_points_ >= kMaxPathPoints) {
+      EndRun();
+    }
+  }
+  lifted_ = false;
   if (run_.empty()) {
+    StartPage(pen.rotated);
+    run_pen_ = pen;
     run_ += 'M';
     AppendText(run_, pen.x);
     run_ += ' ';
     AppendText(run_, pen.y);
+    run_points_ = 1;
   }
   run_ += 'L';
   AppendText(run_, x);
   run_ += ' ';
   AppendText(run_, y);
+  ++run_points_;
+  end_x_ = x;
+  end_y_ = y;
 }
 
-// A run's group and a label's are written once for all that follow with
-// the same pen: the attributes are made anew for each (in place, as a
-// plot's runs are many) and compared with the open group's.
-void SvgPlot::RunEnds(const PenState& pen) {
+// A lift keeps the stroke open: the next line may go on from where it was.
+void SvgPlot::PenLifts(const PenState&) { lifted_ = true; }
+
+void SvgPlot::RunEnds(const PenState&) { EndRun(); }
+
+// The run's group and a label's are written once for all that follow with
+// the same pen and width: the attributes are made anew for each (in place,
+// as a plot's runs are many) and compared with the open group's.
+void SvgPlot::EndRun() {
+  lifted_ = false;
   if (run_.empty()) return;
   attributes_.assign("stroke=\"");
-  AppendPenColour(attributes_, pen.pen);
+  AppendPenColour(attributes_, run_pen_.pen);
   attributes_ += "\" stroke-width=\"";
-  AppendText(attributes_, pen.width * kUnitsPerMm);
+  AppendText(attributes_, run_pen_.width * kUnitsPerMm);
   attributes_ += '"';
-  EnterGroup(pen);
-  made_.append("<path d=\"").append(run_).append("\"/>\n");
+  Layer& layer = EnterGroup(run_pen_);
+  layer.body.append("<path d=\"").append(run_).append("\"/>\n");
   run_.clear();
+  run_points_ = 0;
 }
 
 void SvgPlot::Label(const PenState& pen, std::string_view text, PlotNumber length) {
+  EndRun();
+  StartPage(pen.rotated);
   attributes_.assign("fill=\"");
   AppendPenColour(attributes_, pen.pen);
   attributes_ += "\" font-size=\"";
   AppendText(attributes_, pen.char_height * kUnitsPerCm * 14 / 10);
   attributes_ += '"';
-  EnterGroup(pen);
-  made_ += "<text transform=\"matrix(1 0 0 -1 " + Text(pen.x) + " " + Text(pen.y) +
-           ")\" textLength=\"" + Text(length) + "\" lengthAdjust=\"spacingAndGlyphs\">" +
-           XmlText(text) + "</text>\n";
+  Layer& layer = EnterGroup(pen);
+  layer.body += "<text transform=\"matrix(1 0 0 -1 " + Text(pen.x) + " " + Text(pen.y) +
+                ")\" textLength=\"" + Text(length) + "\" lengthAdjust=\"spacingAndGlyphs\">" +
+                XmlText(text) + "</text>\n";
 }
 
-// The group of attributes_, opened unless it is open already.
-void SvgPlot::EnterGroup(const PenState& pen) {
-  StartPage(pen.rotated);
-  if (attributes_ == group_) return;
-  if (!group_.empty()) made_ += "</g>\n";
-  made_.append("<g ").append(attributes_).append(">\n");
-  group_ = attributes_;
+// The pen's layer, in the group of attributes_, opened unless it is open
+// already.
+SvgPlot::Layer& SvgPlot::EnterGroup(const PenState& pen) {
+  auto layer = std::find_if(layers_.begin(), layers_.end(),
+                            [&](const Layer& each) { return each.pen == pen.pen; });
+  if (layer == layers_.end()) {
+    layers_.push_back({pen.pen, {}, {}});
+    layer = layers_.end() - 1;
+  }
+  if (attributes_ != layer->group) {
+    if (!layer->group.empty()) layer->body += "</g>\n";
+    layer->body.append("<g ").append(attributes_).append(">\n");
+    layer->group = attributes_;
+  }
+  return *layer;
 }
 
-// The page, once the first thing is drawn on it: by then the set-up has
-// turned the plot or not.
+// The page's orientation, once the first thing is drawn on it: by then the
+// set-up has turned the plot or not.
 void SvgPlot::StartPage(bool rotated) {
   if (started_) return;
   started_ = true;
-  Int16 plot_width = 0;
-  Int16 plot_height = 0;
-  PaperPlotArea(kA4, rotated ? kLandscape : kPortrait, plot_width, plot_height);
-  const PlotNumber width = PlotNumber{plot_width} * kPlotOne;
-  const PlotNumber height = PlotNumber{plot_height} * kPlotOne;
-  const PlotNumber page_width = rotated ? kA4Long : kA4Short;
-  const PlotNumber page_height = rotated ? kA4Short : kA4Long;
-  made_ +=
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
-      Text(page_width / kUnitsPerMm) + "mm\" height=\"" + Text(page_height / kUnitsPerMm) +
-      "mm\" viewBox=\"0 0 " + Text(page_width) + " " + Text(page_height) + "\">\n";
-  // The plot area in the middle of the page; plotter y grows upwards, the
-  // page's downwards.
-  made_ += "<g transform=\"matrix(1 0 0 -1 " + Text((page_width - width) / 2) + " " +
-           Text((page_height - height) / 2 + height) +
-           ")\" fill=\"none\" stroke-linecap=\"round\" stroke-linejoin=\"round\" "
-           "font-family=\"monospace\" xml:space=\"preserve\">\n";
+  landscape_ = rotated != long_side_x_;
 }
 
 void SvgPlot::Finish() {
   if (finished_) return;
   finished_ = true;
-  RunEnds(interpreter_.State());
+  EndRun();
   StartPage(interpreter_.State().rotated);
-  if (!group_.empty()) made_ += "</g>\n";
-  group_.clear();
-  made_ += "</g>\n</svg>\n";
+  Int16 plot_width = 0;
+  Int16 plot_height = 0;
+  PaperPlotArea(kA4, landscape_ ? kLandscape : kPortrait, plot_width, plot_height);
+  const PlotNumber width = PlotNumber{plot_width} * kPlotOne;
+  const PlotNumber height = PlotNumber{plot_height} * kPlotOne;
+  const PlotNumber page_width = landscape_ ? kA4Long : kA4Short;
+  const PlotNumber page_height = landscape_ ? kA4Short : kA4Long;
+  made_ +=
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+      "xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\" version=\"1.1\" "
+      "width=\"" +
+      Text(page_width / kUnitsPerMm) + "mm\" height=\"" + Text(page_height / kUnitsPerMm) +
+      "mm\" viewBox=\"0 0 " + Text(page_width) + " " + Text(page_height) + "\">\n";
+  // Each layer holds the plot area in the middle of the page; plotter y
+  // grows upwards, the page's downwards.
+  const std::string placed = "transform=\"matrix(1 0 0 -1 " + Text((page_width - width) / 2) + " " +
+                             Text((page_height - height) / 2 + height) +
+                             ")\" fill=\"none\" stroke-linecap=\"round\" "
+                             "stroke-linejoin=\"round\" font-family=\"monospace\" "
+                             "xml:space=\"preserve\"";
+  for (Layer& layer : layers_) {
+    const std::string pen = Text(layer.pen);
+    made_ += "<g inkscape:groupmode=\"layer\" inkscape:label=\"Pen " + pen + "\" id=\"pen" + pen +
+             "\" " + placed + ">\n";
+    made_ += layer.body;
+    if (!layer.group.empty()) made_ += "</g>\n";
+    made_ += "</g>\n";
+    std::string().swap(layer.body);
+  }
+  made_ += "</svg>\n";
 }
 
-std::string PlotSvg(std::string_view stream) {
-  SvgPlot svg;
+std::string PlotSvg(std::string_view stream, bool long_side_x) {
+  SvgPlot svg(long_side_x);
   svg.Add(stream);
   svg.Finish();
   return std::move(svg.Made());

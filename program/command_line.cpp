@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "plotter/device_profiles.h"
 #include "plotter/hpgl.h"
 #include "program/rose_curve.h"
 #include "program/settings_table.h"
@@ -193,6 +194,10 @@ RoseSettings SettingsOf(const CommandLine& line) {
     settings.plotter_on = true;
   }
   if (line["portrait"].given) settings.orientation = kPortrait;
+  if (const SettingValue& device = line["device"]; device.given) {
+    FindDevice(device.text, settings.device);
+  }
+  settings.join = line["join"].given;
   return settings;
 }
 
@@ -259,6 +264,19 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     }
   }
   if (optind < argc) return fail("extra operand " + Quoted(storage[optind]));
+  // A device the program has no profile for, or whose sheet cannot hold
+  // the plot, is refused before anything is opened or sent.
+  if (const SettingValue& device = options["device"]; device.given && device.text != "help") {
+    DeviceChoice choice{};
+    if (!FindDevice(device.text, choice)) {
+      return fail("--device: " + Quoted(device.text) +
+                  " is no device of the program; roseplot --device help lists them");
+    }
+    const Byte orientation = options["portrait"].given ? kPortrait : kLandscape;
+    if (std::string message = PlotOverflowMessage(choice, orientation); !message.empty()) {
+      return fail("--device: " + message);
+    }
+  }
   // A step that no longer moves t on before the sweep's end would draw
   // without end: t + S rounds to t. It is refused with room to spare: half
   // of it must still move the end on.
@@ -367,6 +385,11 @@ CommandLine CommandLineOrExit(int argc, const char* const* argv) {
     std::exit(kBadArgumentsExit);
   };
   if (!parsed.error.empty()) refuse(parsed.error);
+  if (const SettingValue& device = parsed.options["device"];
+      device.given && device.text == "help") {
+    std::fputs(DeviceListText().c_str(), stdout);
+    std::exit(0);
+  }
   if (parsed.options.help || parsed.options.version) {
     const std::string text = parsed.options.help ? UsageText() : VersionText();
     std::fputs(text.c_str(), stdout);

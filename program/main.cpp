@@ -5,13 +5,17 @@
 // picture in a window until a key is pressed. The command line can give
 // the settings of a run, send the plot to a file or a port, and save the
 // picture as a PNG, or the plot as SVG, instead of showing it.
+#include <cstdio>
 #include <optional>
 #include <string>
 
 #include "graphics/drivers/capture_driver.h"
 #include "graphics/drivers/window_driver.h"
 #include "graphics/graph.h"
+#include "plotter/device_profiles.h"
 #include "plotter/plot_channel.h"
+#include "plotter/plot_summary.h"
+#include "plotter/plotter_state.h"
 #include "program/command_line.h"
 #include "program/rose_program.h"
 #include "program/run_outputs.h"
@@ -21,8 +25,36 @@
 namespace rose {
 namespace {
 
+// --plot-info: the plot made as it would be sent, but to no device: drawn
+// without a window, its units measured and not one byte written to the
+// plot channel, which is bound to the null device so that no file is
+// emptied and no port opened. Then the measure told on the standard output,
+// or on the standard error ahead of a run that goes on to draw or send.
+void TellThePlot(const RoseSettings& settings, bool alone) {
+  RoseSettings measured = settings;
+  measured.plot_name = "NUL";
+  measured.plotter_on = true;
+  PlotMeasure measure;
+  measure.only = true;
+  SetPlotCopy(&measure);
+  CaptureDriver capture;
+  SelectGraphicsDriver(&capture);
+  RunRosePlot(measured);
+  SetPlotCopy(nullptr);
+  const DeviceProfile& profile =
+      settings.device.profile != nullptr ? *settings.device.profile : DefaultDeviceProfile();
+  const std::string text = PlotInfoText(measure.Summary(), profile);
+  std::fputs(text.c_str(), alone ? stdout : stderr);
+  std::fflush(alone ? stdout : stderr);
+}
+
 void Run(const CommandLine& line) {
   RoseSettings settings = SettingsOf(line);
+  if (line["plot-info"].given) {
+    const bool alone = !AnyRunOutput(line) && !line["plot"].given;
+    TellThePlot(settings, alone);
+    if (alone) return;
+  }
   const std::optional<std::string> plot = line.Name("plot");
   // The plot, the picture or the SVG on the standard output has it to
   // itself.

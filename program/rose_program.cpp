@@ -3,6 +3,7 @@
 #include <string>
 
 #include "graphics/graph.h"
+#include "plotter/hpgl.h"
 #include "plotter/plotter_state.h"
 #include "plotunit/axes.h"
 #include "plotunit/drawing_state.h"
@@ -55,6 +56,7 @@ void RunRosePlot(const RoseSettings& settings) {
   }
   SetPlotterOn(settings.plotter_on);
   SetOrientation(settings.orientation);
+  SetPlotterDevice(settings.device, settings.join);
   SetCmPerUnit(settings.cm_per_unit);
   SetWorldCorner(settings.xmin, settings.ymin);
   BeginProgress();

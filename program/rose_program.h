@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "numbers/extended.h"
+#include "plotter/device_profiles.h"
 #include "program/rose_curve.h"
 
 namespace rose {
@@ -21,6 +22,8 @@ struct RoseSettings {
   Extended xmin;
   Extended ymin;
   RoseCurve curve;
+  DeviceChoice device;  // the plotter's profile and sheet; a null profile: the program's own
+  bool join;            // strokes keep the pen down
 };
 
 // The program's own settings: the build's, with the built-in values of the

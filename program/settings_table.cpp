@@ -34,6 +34,13 @@ constexpr Setting kSettings[] = {
      "plotter output on, to NAME: a file, LPT1 to LPT3, PRN,\n"
      "COM1 to COM4, AUX, NUL, CON, or - (standard output)"},
     {"portrait", SettingRule::kFlag, "", "", "plot in portrait orientation"},
+    {"device", SettingRule::kName, "", "NAME",
+     "plot for the device NAME or NAME:PAPER (hpgl2, hp7475a,\n"
+     "hp7550a, hpgl1; default); --device help lists them"},
+    {"join", SettingRule::kFlag, "", "", "keep the pen down where a line goes on"},
+    {"plot-info", SettingRule::kFlag, "", "",
+     "tell the plot's lengths, pen lifts, bytes and time on\n"
+     "the device, without drawing or sending it"},
     {"png", SettingRule::kName, "", "FILE",
      "draw without a window and write the picture to FILE,\n"
      "or with - to the standard output"},
@@ -61,7 +68,7 @@ const Setting& SettingNamed(std::string_view name) {
 }
 
 RoseSettings BuiltInSettings() {
-  RoseSettings settings{kPlotChannel, {}, kPlotterOn, kLandscape, {}, {}, {}, {}};
+  RoseSettings settings{kPlotChannel, {}, kPlotterOn, kLandscape, {}, {}, {}, {}, {}, false};
   for (const Setting& setting : kSettings) {
     // The texts are the build's decimals and the table's own, all good.
     if (setting.decimal != nullptr) {

@@ -14,7 +14,7 @@ namespace {
 class SvgOutput final : public RunOutput {
  public:
   void Begin(int fd, const RoseSettings& settings) override {
-    svg_.emplace(fd);
+    svg_.emplace(fd, settings.device.profile != nullptr && settings.device.profile->long_side_x);
     svg_->only = !settings.plotter_on;
     SetPlotCopy(&*svg_);
   }

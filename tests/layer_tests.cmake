@@ -51,14 +51,12 @@ roseplot_layer_test(plotunit
   HOST plotunit/graphics_start_test.cpp plotunit/pen_test.cpp
        plotunit/geometry_faults_test.cpp)
 
-# The plotter: the HP-GL/2 units as the plot channel's write takes them, the
-# plot channel, and the plot as SVG, read by an XML parser (expat) and
-# rendered by librsvg.
+# The plotter: the HP-GL/2 units as the plot channel's write takes them, and
+# the plot channel.
 roseplot_layer_test(plotter
   LIBRARIES roseplot::plotter
-  HOST_LIBRARIES imagetestsupport $<TARGET_NAME_IF_EXISTS:EXPAT::EXPAT>
   SOURCES plotter/hpgl_test.cpp
-  HOST plotter/plot_channel_test.cpp ${plotter_svg_test})
+  HOST plotter/plot_channel_test.cpp)
 
 # The program's parts: the whole picture's drawing calls, its parts, the
 # legend and the command line.

@@ -67,6 +67,13 @@ _roseplot()
             COMPREPLY=($(compgen -W "1 2 3 4 5 6 7 8" -- "$cur"))
             return
             ;;
+        --device)
+            # the names of roseplot --device help, with their sheets
+            COMPREPLY=($(compgen -W "$(roseplot --device help 2>/dev/null |
+                awk '/^  [a-z0-9]+:/ { sub(":", "", $1); d = $1; print d }
+                     /^    [a-z0-9]+: 0/ { sub(":", "", $1); print d ":" $1 }') help" -- "$cur"))
+            return
+            ;;
     esac
     local option
     option=$(_roseplot_option_of "$prev")

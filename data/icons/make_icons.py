@@ -183,7 +183,7 @@ def scalable_icon(svg_text):
     """The picture's SVG as the icons show it: the square around the rose,
     on the screen's black with the curve in its white, every line of one
     width, and without the legend's text (outside the square)."""
-    transform = re.search(r'<g transform="matrix\(1 0 0 -1 (-?\d+) (-?\d+)\)"', svg_text)
+    transform = re.search(r'<g [^>]*\btransform="matrix\(1 0 0 -1 (-?\d+) (-?\d+)\)"', svg_text)
     curve = re.search(r'<g stroke="#000000"[^>]*>(.*?)</g>', svg_text, re.S)
     if transform is None or curve is None:
         fail(PICTURE_SVG + " is not drawn as the plot's SVG is: no plot transform or no curve")

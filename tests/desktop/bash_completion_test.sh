@@ -51,7 +51,7 @@ roseplot --plot |COM1 COM4 AUX LPT1 LPT3 PRN NUL CON - rose.hgl pictures|--png
 roseplot --plot=|COM1 LPT1 - rose.hgl|
 roseplot --plot lp|lpt1 lpt2 lpt3|LPT1 com1 rose.hgl
 roseplot --plot C|COM1 COM2 CON|LPT1 rose.hgl
-roseplot --plo r|rose.hgl|COM1
+roseplot --plot r|rose.hgl|COM1
 roseplot --png |rose.png rose.hgl pictures|COM1 --plot
 roseplot --png=ro|rose.png rose.hgl|pictures
 roseplot --pn -|-|COM1

@@ -159,6 +159,128 @@ TEST_F(HpglTest, StartSequenceFollowsTheOrientation) {
   }
 }
 
+// Joined, a line that starts where the pen is down with the same pen is
+// "PA" alone; a move to where the pen is waits for the next unit, and is
+// sent unless that unit goes on with the stroke.
+TEST_F(HpglTest, JoinedStrokesSendALineThatGoesOnAsItsPointAlone) {
+  struct Case {
+    const char* what;
+    std::function<void()> send;
+    Units units;
+  };
+  auto first = [this] {
+    PlotterMoveTo(channel, {0, 0});
+    PlotterLineTo(channel, {5, 5}, 15);
+  };
+  const Case cases[] = {
+      {"a rectangle",
+       [this] {
+         PlotterRectangle(channel, {0, 0, 10, 20}, 8);
+       },
+       {"PU;PA0,0;", "SP8;", "PD;PA10,0;", "PA10,20;", "PA0,20;", "PA0,0;", "PU"}},
+      {"a line from the pen's point",
+       [&] {
+         first();
+         PlotterMoveTo(channel, {5, 5});
+         PlotterLineTo(channel, {9, 9}, 15);
+       },
+       {"PU;PA0,0;", "SP15;", "PD;PA5,5;", "PA9,9;"}},
+      {"another pen",
+       [&] {
+         first();
+         PlotterMoveTo(channel, {5, 5});
+         PlotterLineTo(channel, {9, 9}, 7);
+       },
+       {"PU;PA0,0;", "SP15;", "PD;PA5,5;", "PU;PA5,5;", "SP7;", "PD;PA9,9;"}},
+      {"a gap",
+       [&] {
+         first();
+         PlotterMoveTo(channel, {6, 5});
+         PlotterLineTo(channel, {9, 9}, 15);
+       },
+       {"PU;PA0,0;", "SP15;", "PD;PA5,5;", "PU;PA6,5;", "SP15;", "PD;PA9,9;"}},
+      {"a label where the pen is",
+       [&] {
+         first();
+         PlotterMoveTo(channel, {5, 5});
+         PlotterLabel(channel, "x");
+       },
+       {"PU;PA0,0;", "SP15;", "PD;PA5,5;", "PU;PA5,5;", "LBx\x03;"}},
+      {"another width between",
+       [&] {
+         first();
+         PlotterThinPen(channel);
+         PlotterMoveTo(channel, {5, 5});
+         PlotterLineTo(channel, {9, 9}, 15);
+       },
+       {"PU;PA0,0;", "SP15;", "PD;PA5,5;", "PW0.1", "PU;PA5,5;", "SP15;", "PD;PA9,9;"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetPlotterDevice({nullptr, 0}, true);
+    writes.clear();
+    c.send();
+    EXPECT_EQ(writes, c.units);
+  }
+}
+
+// Each device is sent its own start, set-up and end, and only its
+// commands: HP-GL/1 without PW, its SI and labels, the pens taken round.
+TEST_F(HpglTest, EachDeviceIsSentItsOwnUnits) {
+  struct Case {
+    const char* device;
+    Byte orientation;
+    Units start;
+    Units body;  // thin pen, line with pen 15, character size, label, pen width
+    Units end;
+  };
+  const Units hpgl2_body = {"PW0.1", "SP15;", "PD;PA1,2;", "SI,0.09,0.2", "LBab\x03;", "PW"};
+  const Units hpgl1_body = {"SP3;", "PD;PA1,2;", "SI0.09,0.2;", "LBab\x03"};
+  const Case cases[] = {
+      {"default",
+       kLandscape,
+       {"\033E", "\033%0B", "IN;IP;IW;VS20;SP1", "RO90"},
+       hpgl2_body,
+       {"SP0;", "\033E"}},
+      {"hpgl2", kLandscape, {"IN;IP;IW;VS20;SP1", "RO90"}, hpgl2_body, {"SP0;"}},
+      {"hpgl2", kPortrait, {"IN;IP;IW;VS20;SP1"}, hpgl2_body, {"SP0;"}},
+      {"hp7475a", kLandscape, {"PS4;", "IN;IP;IW;VS20;SP1;"}, hpgl1_body, {"SP0;"}},
+      {"hp7475a:a3", kPortrait, {"PS0;", "IN;IP;IW;VS20;SP1;", "RO90;"}, hpgl1_body, {"SP0;"}},
+      {"hp7550a",
+       kLandscape,
+       {"IN;IP;IW;VS20;SP1;"},
+       {"SP7;", "PD;PA1,2;", "SI0.09,0.2;", "LBab\x03"},
+       {"SP0;"}},
+      {"hpgl1",
+       kLandscape,
+       {"IN;IP;VS20;SP1;"},
+       {"SP7;", "PD;PA1,2;", "SI0.09,0.2;", "LBab\x03"},
+       {"SP0;"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    DeviceChoice choice{};
+    ASSERT_TRUE(FindDevice(c.device, choice));
+    SetPlotterDevice(choice, false);
+    Int16 paper = 0;
+    Int16 width = 0;
+    Int16 height = 0;
+    writes.clear();
+    StartPlotter(channel, true, c.orientation, paper, width, height);
+    EXPECT_EQ(writes, c.start);
+    writes.clear();
+    PlotterThinPen(channel);
+    PlotterLineTo(channel, {1, 2}, 15);
+    PlotterCharacterSize(channel);
+    PlotterLabel(channel, "ab");
+    PlotterDefaultPenWidth(channel);
+    EXPECT_EQ(writes, c.body);
+    writes.clear();
+    PlotterEnd(channel);
+    EXPECT_EQ(writes, c.end);
+  }
+}
+
 TEST_F(HpglTest, NothingIsSentWithPlotterOutputOff) {
   Int16 paper = 3;
   Int16 width = 0;

@@ -30,7 +30,8 @@ namespace {
 
 using Point = std::pair<long, long>;
 
-// What the pen draws without being lifted, changed or given another width.
+// A stroke: what one pen draws with one width, each line starting where the
+// last ended, lifted between them or not.
 struct PenRun {
   long pen = 0;
   std::string width;  // in plotter units
@@ -48,8 +49,9 @@ struct Picture {
   std::vector<Label> labels;
 };
 
-// The plot as a plotter draws it, read from the HP-GL/2 stream: the runs
-// and the labels. PW's widths in mm are written in plotter units (40 a mm).
+// The plot as a plotter draws it, read from the HP-GL/2 stream: the
+// strokes, cut into paths of at most SvgPlot::kMaxPathPoints points, and the
+// labels. PW's widths in mm are written in plotter units (40 a mm).
 Picture PlotOf(const std::string& hgl) {
   Picture picture;
   bool down = false;
@@ -80,7 +82,6 @@ Picture PlotOf(const std::string& hgl) {
       in_run = false;
     } else if (command == "PU" || command == "PD") {
       down = command == "PD";
-      if (!down) in_run = false;
     } else if (command == "SP") {
       long next = 0;
       number(next);
@@ -95,7 +96,12 @@ Picture PlotOf(const std::string& hgl) {
       Point to;
       while (number(to.first) && number(to.second)) {
         if (down) {
-          if (!in_run) picture.runs.push_back({pen, width, {at}});
+          // A stroke goes on where its last point is the pen's.
+          if (!in_run || picture.runs.back().points.back() != at) {
+            picture.runs.push_back({pen, width, {at}});
+          } else if (picture.runs.back().points.size() >= SvgPlot::kMaxPathPoints) {
+            picture.runs.push_back({pen, width, {at}});
+          }
           in_run = true;
           picture.runs.back().points.push_back(to);
         }
@@ -115,6 +121,7 @@ struct Svg {
   std::map<std::string, std::string> root;
   std::vector<PenRun> paths;
   std::vector<std::string> path_colours;
+  std::vector<std::string> path_layers;  // the layer's label
   std::vector<Label> texts;
   std::vector<std::string> text_colours;
 };
@@ -161,6 +168,9 @@ Svg ParseSvg(const std::string& document) {
           if (!PathPoints(own["d"], run.points)) r.svg.error = "bad path data " + own["d"];
           r.svg.paths.push_back(run);
           r.svg.path_colours.push_back(attrs["stroke"]);
+          r.svg.path_layers.push_back(attrs["inkscape:groupmode"] == "layer"
+                                          ? attrs["inkscape:label"]
+                                          : std::string("no layer"));
         }
         if (element == "text") {
           Label label;
@@ -218,10 +228,11 @@ class SvgTest : public testing::Test {
 };
 
 // The page is A4 in the orientation of the plot; its paths are the plot's
-// pen-down runs point for point, with the stream's pen widths; its texts
-// are the labels where the stream puts them. --svg changes no byte of the
-// plot, and without --plot it is the same SVG.
-TEST_F(SvgTest, PathsAreThePenDownRunsOfThePlotPointForPoint) {
+// strokes point for point, joined where the stream lifts the pen only to
+// lower it again where it was, with the stream's pen widths, each in its
+// pen's layer; its texts are the labels where the stream puts them. --svg
+// changes no byte of the plot, and without --plot it is the same SVG.
+TEST_F(SvgTest, PathsAreTheJoinedStrokesOfThePlotPointForPoint) {
   struct Case {
     const char* what;
     std::vector<std::string> settings;
@@ -239,6 +250,8 @@ TEST_F(SvgTest, PathsAreThePenDownRunsOfThePlotPointForPoint) {
        "210mm"},
       // Many ticks: an SVG that goes out in several writes while it is drawn.
       {"a long plot", {"--cm-per-unit", "0.01"}, nullptr, "297mm", "210mm"},
+      // A stroke of more points than a path holds.
+      {"twenty turns", {"--turns", "20"}, nullptr, "297mm", "210mm"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -257,12 +270,18 @@ TEST_F(SvgTest, PathsAreThePenDownRunsOfThePlotPointForPoint) {
     ASSERT_EQ(svg.error, "");
     EXPECT_EQ(svg.root.at("width"), c.width);
     EXPECT_EQ(svg.root.at("height"), c.height);
-    ASSERT_GT(plot.runs.size(), 300u);
+    // The frame, the axes, the ticks, the curve's strokes: far fewer than
+    // the stream's 315 lifts of the curve alone.
+    ASSERT_GT(plot.runs.size(), 30u);
+    if (c.golden_plot != nullptr) {
+      ASSERT_LT(plot.runs.size(), 100u);
+    }
     ASSERT_EQ(svg.paths.size(), plot.runs.size());
     std::map<long, std::string> colours;
     for (std::size_t i = 0; i < plot.runs.size(); ++i) {
       EXPECT_EQ(svg.paths[i].points, plot.runs[i].points) << "run " << i;
       EXPECT_EQ(svg.paths[i].width, plot.runs[i].width) << "run " << i;
+      EXPECT_EQ(svg.path_layers[i], "Pen " + std::to_string(plot.runs[i].pen)) << "run " << i;
       // One colour a pen.
       EXPECT_EQ(colours.emplace(plot.runs[i].pen, svg.path_colours[i]).first->second,
                 svg.path_colours[i])
