@@ -7,8 +7,8 @@
 #include <string>
 
 #include "console/keyboard.h"
-#include "console/text.h"
 #include "console/terminal.h"
+#include "console/text.h"
 #include "numbers/extended.h"
 #include "system/start.h"
 #include "tests/support/child_process.h"
