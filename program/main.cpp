@@ -5,6 +5,8 @@
 // picture in a window until a key is pressed. The command line can give
 // the settings of a run, send the plot to a file or a port, and save the
 // picture as a PNG, or the plot as SVG, instead of showing it.
+#include <unistd.h>
+
 #include <optional>
 #include <string>
 
@@ -15,11 +17,22 @@
 #include "program/command_line.h"
 #include "program/rose_program.h"
 #include "program/run_outputs.h"
+#include "program/run_size.h"
 #include "system/run_end.h"
 #include "system/start.h"
+#include "system/system_calls.h"
 
 namespace rose {
 namespace {
+
+// A run that takes long says so before it starts, on the standard error
+// whether or not that is a terminal.
+void TellALongRun(const RoseSettings& settings) {
+  const std::string notice = LongRunNotice(settings);
+  if (notice.empty()) return;
+  const std::string line = "roseplot: " + notice + "; Ctrl+C ends it\n";
+  (void)sys::WriteAll(STDERR_FILENO, line.data(), line.size());
+}
 
 void Run(const CommandLine& line) {
   RoseSettings settings = SettingsOf(line);
@@ -35,11 +48,13 @@ void Run(const CommandLine& line) {
     // A run that needs the window and can have none ends before the plot
     // channel is opened, which would empty a plot file.
     EndUnlessGraphicsDetected();
+    TellALongRun(settings);
     RunRosePlot(settings);
     return;
   }
   // The picture without a window: drawn by the same code into the same
   // framebuffer, complete once drawn, then written.
+  TellALongRun(settings);
   RunOutputs outputs(line, settings);
   CaptureDriver capture;
   SelectGraphicsDriver(&capture);

@@ -261,10 +261,10 @@ TEST_F(CommandRunTest, APictureFileIsReplacedWholeOrNotAtAll) {
   };
   const Case cases[] = {
       {"a plot file that cannot be opened", {"--plot", dir / "missing/rose.hgl"}, 0, 3},
-      {"SIGTERM", {"--cm-per-unit", "1e-9"}, SIGTERM, -1},
-      {"Ctrl+C (SIGINT)", {"--cm-per-unit", "1e-9"}, SIGINT, -1},
-      {"SIGHUP", {"--cm-per-unit", "1e-9"}, SIGHUP, -1},
-      {"SIGKILL", {"--cm-per-unit", "1e-9"}, SIGKILL, -1},
+      {"SIGTERM", {"--turns", "1000", "--step", "1e-9"}, SIGTERM, -1},
+      {"Ctrl+C (SIGINT)", {"--turns", "1000", "--step", "1e-9"}, SIGINT, -1},
+      {"SIGHUP", {"--turns", "1000", "--step", "1e-9"}, SIGHUP, -1},
+      {"SIGKILL", {"--turns", "1000", "--step", "1e-9"}, SIGKILL, -1},
   };
   const std::string old_picture = "the picture of an earlier run";
   for (const char* name : {"keep.png", "new.png"}) {
@@ -465,7 +465,7 @@ TEST_F(CommandRunTest, PermissionsDecideAsForAFileWrittenInPlace) {
   // whole, leaves it as it was.
   const std::string kept = closed + "/rose.png";
   const ChildResult ended =
-      run_as_user(kept, {"--cm-per-unit", "1e-9"}, std::chrono::milliseconds(500));
+      run_as_user(kept, {"--turns", "1000", "--step", "1e-9"}, std::chrono::milliseconds(500));
   EXPECT_EQ(ended.exit_code, 128 + SIGTERM);
   EXPECT_TRUE(FileContent(kept) == "an earlier picture") << "ended by SIGTERM";
   const ChildResult too_big = run_as_user(kept, {"--scale", "2"}, {}, 2048);
