@@ -470,7 +470,7 @@ try {
     await check(`an endless drawing says so, leaves the page free, and ${by} ends it`,
                 async () => {
       await page.evaluate(() => {
-        document.getElementById('settings').elements['cm-per-unit'].value = '1e-9';
+        document.getElementById('settings').elements.step.value = '1e-9';
       });
       await page.click('#draw');
       await new Promise((r) => setTimeout(r, 700));
@@ -603,9 +603,9 @@ try {
                                         'Drawing…', {timeout: 5000});
       return seen();
     };
-    assert.equal(await drawWith({cmPerUnit: '0'}), 'error');
+    assert.equal(await drawWith({cmPerUnit: '0', values: {step: '1e-9'}}), 'error');
     await page.click('#cm-per-unit', {clickCount: 3});
-    await page.keyboard.type('1e-9', {delay: 30});
+    await page.keyboard.type('2', {delay: 30});
     let shown = await during();
     assert.equal(shown.message, '');
     assert.equal(shown.invalid, null);
