@@ -60,7 +60,7 @@ std::uint64_t RunCount(Extended bound, Extended step) {
   return CountUpTo(bound / step);
 }
 
-std::uint64_t Sum(std::uint64_t a, std::uint64_t b) {
+std::uint64_t SaturatingSum(std::uint64_t a, std::uint64_t b) {
   return a > UINT64_MAX - b ? UINT64_MAX : a + b;
 }
 
@@ -143,7 +143,7 @@ std::uint64_t TickCount(const WorldRect& window, Real48 major_half, Real48 minor
                                                 {left, minor},  {up, major},        {up, minor},
                                                 {down, major},  {down_minor, minor}};
   std::uint64_t count = 0;
-  for (const auto& [bound, step] : runs) count = Sum(count, RunCount(bound, step));
+  for (const auto& [bound, step] : runs) count = SaturatingSum(count, RunCount(bound, step));
   return count;
 }
 

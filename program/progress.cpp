@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <string>
 
 #include "console/terminal.h"
@@ -136,10 +135,7 @@ std::string DurationText(std::uint64_t seconds) {
   if (seconds < 90) return std::to_string(seconds) + " s";
   if (seconds < 90 * kMinute) return Figures(seconds, kMinute) + " min";
   if (seconds < 36 * kHour) return Figures(seconds, kHour) + " h";
-  if (seconds < 2 * kYear) {
-    const std::string days = Figures(seconds, kDay);
-    return days + " days";
-  }
+  if (seconds < 2 * kYear) return Figures(seconds, kDay) + " days";
   return Figures(seconds, kYear) + " years";
 }
 

@@ -27,14 +27,15 @@ std::uint64_t PictureTicks(Extended cm_per_unit, Extended xmin, Extended ymin) {
 // The speed of this machine is measured, not assumed: how long a point of
 // the curve takes, the quickest of a few short batches (one that the
 // machine's other work interrupts only takes longer; the first warms the
-// machine up), about half a millisecond in all. The points are those of the program's own rose,
-// R = 3.5 cos(7 t), over the run's sweep: the same sines and cosines as the
-// run's, which cannot overflow whatever a and m the run has.
+// machine up), about half a millisecond in all. The points are those of
+// the program's own rose, R = 3.5 cos(7 t), spread over the run's sweep:
+// sines and cosines of the run's arguments, which cannot overflow whatever
+// a and m the run has.
 std::uint64_t NanosecondsPerPoint(const RoseCurve& curve) {
   constexpr int kBatches = 5;
   constexpr std::uint32_t kPoints = 256;
   const RoseCurve own = {3.5_ext, 7.0_ext, curve.turns, curve.step};
-  const Extended spacing = RoseEnd(own) / 256.0_ext;
+  const Extended spacing = RoseEnd(own) / 256.0_ext;  // the sweep in kPoints
   std::uint64_t quickest = UINT64_MAX;
   Extended sum = 0.0_ext;  // kept, so that the points are computed
   for (int batch = 0; batch < kBatches; ++batch) {
@@ -75,8 +76,9 @@ SizeFault SizeFaultOf(const RoseSettings& settings) {
   // The scale is at fault where a window of it has too many wherever it
   // lies, else the coordinate of the corner that makes the more.
   const Extended cm = settings.cm_per_unit;
-  if (PictureTicks(cm, 0.0_ext, 0.0_ext) > kMostTicks)
+  if (PictureTicks(cm, 0.0_ext, 0.0_ext) > kMostTicks) {
     return {"cm-per-unit", "is too small: " + why};
+  }
   const bool x =
       PictureTicks(cm, settings.xmin, 0.0_ext) >= PictureTicks(cm, 0.0_ext, settings.ymin);
   return {x ? "xmin" : "ymin", "is too far from 0: " + why};
