@@ -560,7 +560,11 @@ TEST(ProgressTest, ALongCurveShowsItsProgressOnTheTerminalAlone) {
   EXPECT_EQ(shell.Screen().find("drawing the curve"), std::string::npos) << shell.Screen();
   shell.Run(run + (dir / "quiet.png") + " 2>" + (dir / "err.txt") + "; echo rc2=$?");
   ASSERT_TRUE(shell.WaitForScreen("rc2=0", std::chrono::seconds(60))) << shell.Screen();
-  EXPECT_EQ(FileContent(dir / "err.txt"), "");
+  // Nothing, or on a slow machine (the sanitizers) the notice of a long run.
+  EXPECT_TRUE(std::regex_match(
+      FileContent(dir / "err.txt"),
+      std::regex("(roseplot: [^\r\n]* at this machine's speed; Ctrl\\+C ends it\n)?")))
+      << FileContent(dir / "err.txt");
   EXPECT_TRUE(FileContent(dir / "shown.png") == FileContent(dir / "quiet.png"));
 }
 
