@@ -109,8 +109,11 @@ std::string LongRunNotice(const RoseSettings& settings) {
   if (size.segments < kFewSegments && size.ticks < kFewSegments) return {};
   const std::uint64_t seconds = EstimatedSeconds(size, settings.curve, settings.plotter_on);
   if (seconds < kLongRunSeconds) return {};
-  return CountText(size.segments) + " segments: about " + DurationText(seconds) +
-         " at this machine's speed";
+  // The ticks are told too where they are many: on a slow machine, with
+  // the plot, they alone can take seconds.
+  std::string what = CountText(size.segments) + " segments";
+  if (size.ticks >= kFewSegments) what += " and " + CountText(size.ticks) + " ticks";
+  return what + ": about " + DurationText(seconds) + " at this machine's speed";
 }
 
 }  // namespace rose

@@ -49,7 +49,8 @@ std::uint64_t EstimatedSeconds(const RunSize& size, const RoseCurve& curve, bool
 inline constexpr std::uint64_t kLongRunSeconds = 5;
 
 // The notice of a long run, such as "6.3e17 segments: about 8,800 years
-// at this machine's speed"; empty for a run that is not long.
+// at this machine's speed" (with "and N ticks" after the segments where
+// the ticks are many); empty for a run that is not long.
 std::string LongRunNotice(const RoseSettings& settings);
 
 }  // namespace rose
