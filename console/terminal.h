@@ -17,6 +17,10 @@ namespace rose {
 void EnterKeyboardMode();
 void RestoreTerminal();
 
+// How many columns wide the terminal on standard error is, for a line that
+// must not wrap; 0 when standard error is no terminal or does not tell.
+int ErrorTerminalColumns();
+
 namespace console_detail {
 
 // Whether standard input is a terminal.

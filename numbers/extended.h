@@ -117,4 +117,26 @@ inline Int32 Trunc(Extended value) {
 }
 #endif
 
+// The least whole number not below value, as a count: how many whole steps
+// of a run fall below a bound of value steps. 0 for a value of 0 or less,
+// or not a number; UINT64_MAX for a value beyond it. Exact: read from the
+// stored fields, with no arithmetic that could fault.
+constexpr std::uint64_t CountUpTo(Extended value) {
+  const ExtendedBits bits = BitsOf(value);
+  if (bits.negative || bits.significand == 0) return 0;
+  if (bits.biased_exponent == 0x7FFF) {
+    // Infinity counts past any count; a NaN is not a count at all.
+    return bits.significand << 1 == 0 ? UINT64_MAX : 0;
+  }
+  // value = significand x 2^(exponent - 63): the whole part is the
+  // significand shifted right by drop bits.
+  const int drop = 16383 + 63 - bits.biased_exponent;
+  if (drop <= 0) return drop == 0 ? bits.significand : UINT64_MAX;
+  if (drop >= 64) return 1;
+  const std::uint64_t whole = bits.significand >> drop;
+  const bool fraction = (bits.significand & ((std::uint64_t{1} << drop) - 1)) != 0;
+  if (fraction && whole == UINT64_MAX) return UINT64_MAX;
+  return whole + (fraction ? 1 : 0);
+}
+
 }  // namespace rose

@@ -1,5 +1,7 @@
 #include "plotunit/axes.h"
 
+#include <utility>
+
 #include "graphics/graph.h"
 #include "plotter/hpgl.h"
 #include "plotter/plotter_state.h"
@@ -28,6 +30,40 @@ void AxisLine(WorldPoint a, WorldPoint b) {
 enum class Axis { kX, kY };
 enum class Direction { kUp, kDown };
 
+// How many ticks are drawn between two looks at the window's events and two
+// reports of the progress.
+constexpr std::uint64_t kTicksBetweenEvents = 4096;
+
+TickProgress tick_progress = nullptr;
+// The ticks of the picture being drawn: how many so far, of how many.
+std::uint64_t ticks_done = 0;
+std::uint64_t ticks_total = 0;
+
+// The margins and lengths of the eight runs, from DrawTicks' arguments.
+struct TickSizes {
+  Extended big, small, margin, major, minor;
+};
+
+TickSizes SizesOf(Real48 major_half, Real48 minor_step, Real48 major_step) {
+  constexpr Real48 kMargin = Real48Constant("0.001");
+  constexpr Real48 kThird = Real48Ratio(1, 3);
+  const Real48 minor_half = RoundToReal48(ToExtended(major_half) * ToExtended(kThird));
+  return {ToExtended(major_half), ToExtended(minor_half), ToExtended(kMargin),
+          ToExtended(major_step), ToExtended(minor_step)};
+}
+
+// The ticks of one run: those of its positions k x step, k = 0, 1, ...,
+// that stay below the bound (the distance from 0 to the far end, less the
+// margin).
+std::uint64_t RunCount(Extended bound, Extended step) {
+  if (!(step > 0.0_ext)) return 0;
+  return CountUpTo(bound / step);
+}
+
+std::uint64_t SaturatingSum(std::uint64_t a, std::uint64_t b) {
+  return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+}
+
 // One run of ticks: v starts at 0 and steps away from it while it stays
 // inside the bound, whose margin keeps the ticks off the window's edge. The
 // bound is formed afresh for each test.
@@ -48,7 +84,14 @@ void TickRun(Axis axis, Direction direction, Extended step, Extended half, Exten
     } else {
       AxisLine({-half, v}, {half, v});
     }
-    v = direction == Direction::kUp ? v + step : v - step;
+    const Extended next = direction == Direction::kUp ? v + step : v - step;
+    // Past 2^64 steps a step no longer moves v: the run would never end.
+    if (next == v) return;
+    v = next;
+    if (++ticks_done % kTicksBetweenEvents == 0) {
+      CurrentGraphicsDriver().PumpEvents();
+      if (tick_progress != nullptr) tick_progress(ticks_done, ticks_total);
+    }
   }
 }
 
@@ -63,16 +106,14 @@ void DrawAxes() {
 }
 
 void DrawTicks(Real48 major_half, Real48 minor_step, Real48 major_step) {
-  constexpr Real48 kMargin = Real48Constant("0.001");
-  constexpr Real48 kThird = Real48Ratio(1, 3);
   if (State.PlotterOn) PlotterThinPen(Plotter().PlotFile);
-  const Real48 minor_half = RoundToReal48(ToExtended(major_half) * ToExtended(kThird));
+  const auto [big, small, margin, major, minor] = SizesOf(major_half, minor_step, major_step);
   State.PenNumber = kLightGray;
-  const Extended big = ToExtended(major_half);
-  const Extended small = ToExtended(minor_half);
-  const Extended margin = ToExtended(kMargin);
-  const Extended major = ToExtended(major_step);
-  const Extended minor = ToExtended(minor_step);
+  ticks_done = 0;
+  ticks_total = tick_progress == nullptr
+                    ? 0
+                    : TickCount({State.XMin, State.YMin, State.XMax, State.YMax}, major_half,
+                                minor_step, major_step);
   TickRun(Axis::kX, Direction::kUp, major, big, margin);
   TickRun(Axis::kX, Direction::kUp, minor, small, margin);
   TickRun(Axis::kX, Direction::kDown, major, big, margin);
@@ -86,5 +127,26 @@ void DrawTicks(Real48 major_half, Real48 minor_step, Real48 major_step) {
   if (State.PlotterOn) PlotterDefaultPenWidth(Plotter().PlotFile);
   State.PenNumber = kWhite;
 }
+
+std::uint64_t TickCount(const WorldRect& window, Real48 major_half, Real48 minor_step,
+                        Real48 major_step) {
+  const auto [big, small, margin, major, minor] = SizesOf(major_half, minor_step, major_step);
+  // The runs in the order of DrawTicks; towards the lower edges the bound
+  // is the distance below 0, and the last run's margin is the minor
+  // half-length.
+  const Extended right = window.xmax - margin;
+  const Extended left = -(window.xmin + margin);
+  const Extended up = window.ymax - margin;
+  const Extended down = -(window.ymin + margin);
+  const Extended down_minor = -(window.ymin + small);
+  const std::pair<Extended, Extended> runs[] = {{right, major}, {right, minor},     {left, major},
+                                                {left, minor},  {up, major},        {up, minor},
+                                                {down, major},  {down_minor, minor}};
+  std::uint64_t count = 0;
+  for (const auto& [bound, step] : runs) count = SaturatingSum(count, RunCount(bound, step));
+  return count;
+}
+
+void SetTickProgress(TickProgress report) { tick_progress = report; }
 
 }  // namespace rose

@@ -12,14 +12,26 @@ constexpr Extended kHeightPerWidth = 7910.0_ext / 10860.0_ext;
 // high at any scale.
 constexpr Extended kHalfHeightCm = 9.85_ext;
 
-}  // namespace
-
-void SetWorldWindow(Extended CmPerUnit) {
+// The window's width and height at the scale.
+void WindowRanges(Extended CmPerUnit, Extended& x_range, Extended& y_range) {
   // A CmPerUnit of 0 divides by zero here: the error stop 200.
   const Extended half_width = kHalfHeightCm / (CmPerUnit * kHeightPerWidth);
   const Extended half_height = kHalfHeightCm / CmPerUnit;
-  State.XRange = half_width * kTwo;
-  State.YRange = half_height * kTwo;
+  x_range = half_width * kTwo;
+  y_range = half_height * kTwo;
+}
+
+}  // namespace
+
+WorldRect WorldWindowFor(Extended CmPerUnit, Extended xmin, Extended ymin) {
+  Extended x_range;
+  Extended y_range;
+  WindowRanges(CmPerUnit, x_range, y_range);
+  return {xmin, ymin, x_range + xmin, y_range + ymin};
+}
+
+void SetWorldWindow(Extended CmPerUnit) {
+  WindowRanges(CmPerUnit, State.XRange, State.YRange);
   State.XMax = State.XRange + State.XMin;
   State.YMax = State.YRange + State.YMin;
   State.ClipRect = {State.XMin, State.YMin, State.XMax, State.YMax};

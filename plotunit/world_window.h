@@ -3,8 +3,14 @@
 #pragma once
 
 #include "numbers/extended.h"
+#include "plotunit/records.h"
 
 namespace rose {
+
+// The window that SetWorldWindow makes of the scale and the lower-left
+// corner, by the same steps, without setting it: for the counts of a run
+// made before it draws.
+WorldRect WorldWindowFor(Extended CmPerUnit, Extended xmin, Extended ymin);
 
 // Sizes the window from the scale, its lower-left corner (XMin, YMin)
 // already set: writes XRange, YRange, XMax, YMax and ClipRect.

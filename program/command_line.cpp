@@ -13,6 +13,7 @@
 #include "plotter/device_profiles.h"
 #include "plotter/hpgl.h"
 #include "program/rose_curve.h"
+#include "program/run_size.h"
 #include "program/settings_table.h"
 #include "system/output_files.h"
 #include "system/run_error.h"
@@ -216,7 +217,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   opterr = 0;
   optind = 0;
   const std::vector<option> long_options = Options();
-  std::string step_text;  // as given, for its message
+  // Each setting's value as given, for the messages of the settings that
+  // are refused together.
+  std::vector<std::string> typed(SettingTable().size());
   auto fail = [&](std::string message) {
     parsed.error = std::move(message);
     return parsed;
@@ -237,7 +240,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
       if (std::string message = ReadSetting(setting, value, given); !message.empty()) {
         return fail(std::move(message));
       }
-      if (setting.name == "step") step_text = value;
+      typed[row] = value;
       if (setting.name == "plot") {
         if (value.size() > kMaxPlotNameLength) {
           given = {};
@@ -285,9 +288,17 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     const Extended end = RoseEnd(curve);
     if (!(end + curve.step * 0.5_ext > end)) {
       return fail(
-          "--step: " + Quoted(step_text) + " is too small to carry t to " +
+          "--step: " + Quoted(typed[RowOf("step")]) + " is too small to carry t to " +
           (curve.turns == 1 ? std::string("2 pi") : std::to_string(curve.turns) + " x 2 pi"));
     }
+  }
+  // Ticks or segments that could not all be drawn: refused before anything
+  // is drawn, opened or written.
+  if (const SizeFault fault = SizeFaultOf(SettingsOf(options)); !fault.option.empty()) {
+    const std::size_t row = RowOf(fault.option);
+    const std::string text =
+        options.values[row].given ? typed[row] : std::string(SettingTable()[row].built_in);
+    return fail("--" + std::string(fault.option) + ": " + Quoted(text) + " " + fault.why);
   }
   return parsed;
 }

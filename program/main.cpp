@@ -5,7 +5,9 @@
 // picture in a window until a key is pressed. The command line can give
 // the settings of a run, send the plot to a file or a port, and save the
 // picture as a PNG, or the plot as SVG, instead of showing it.
+#include <unistd.h>
 #include <cstdio>
+
 #include <optional>
 #include <string>
 
@@ -19,8 +21,10 @@
 #include "program/command_line.h"
 #include "program/rose_program.h"
 #include "program/run_outputs.h"
+#include "program/run_size.h"
 #include "system/run_end.h"
 #include "system/start.h"
+#include "system/system_calls.h"
 
 namespace rose {
 namespace {
@@ -48,10 +52,23 @@ void TellThePlot(const RoseSettings& settings, bool alone) {
   std::fflush(alone ? stdout : stderr);
 }
 
+// A run that takes long says so before it starts, on the standard error
+// whether or not that is a terminal.
+void TellALongRun(const RoseSettings& settings) {
+  const std::string notice = LongRunNotice(settings);
+  if (notice.empty()) return;
+  const std::string line = "roseplot: " + notice + "; Ctrl+C ends it\n";
+  (void)sys::WriteAll(STDERR_FILENO, line.data(), line.size());
+}
+
 void Run(const CommandLine& line) {
   RoseSettings settings = SettingsOf(line);
+  // The plot's measure draws the whole plot: a long one is told first, once.
+  bool told = false;
   if (line["plot-info"].given) {
     const bool alone = !AnyRunOutput(line) && !line["plot"].given;
+    TellALongRun(settings);
+    told = true;
     TellThePlot(settings, alone);
     if (alone) return;
   }
@@ -67,11 +84,13 @@ void Run(const CommandLine& line) {
     // A run that needs the window and can have none ends before the plot
     // channel is opened, which would empty a plot file.
     EndUnlessGraphicsDetected();
+    if (!told) TellALongRun(settings);
     RunRosePlot(settings);
     return;
   }
   // The picture without a window: drawn by the same code into the same
   // framebuffer, complete once drawn, then written.
+  if (!told) TellALongRun(settings);
   RunOutputs outputs(line, settings);
   // The SVG is drawn from the plot's units: they are made, and without
   // plotter output sent nowhere but to it.

@@ -18,7 +18,7 @@ constexpr Extended kTwoPi = 6.28318530717958647692528676655900577_ext;
 // How many segments are drawn between two looks at the window's events, so
 // that closing it interrupts a long curve even where every segment lies
 // outside the window, and between two reports of the curve's progress.
-constexpr std::uint32_t kSegmentsBetweenEvents = 4096;
+constexpr std::uint64_t kSegmentsBetweenEvents = 4096;
 
 // A whole number above zero as the extended real, exactly.
 Extended ExactWhole(std::uint32_t n) {
@@ -39,6 +39,11 @@ Extended RoseEnd(const RoseCurve& curve) {
   return ExactWhole(static_cast<std::uint32_t>(curve.turns)) * kTwoPi;
 }
 
+std::uint64_t RoseSegments(const RoseCurve& curve) {
+  if (!(curve.step > 0.0_ext)) return UINT64_MAX;
+  return CountUpTo(RoseEnd(curve) / curve.step);
+}
+
 void DrawRose(const RoseCurve& curve) {
   const Extended end = RoseEnd(curve);
   Extended t = 0.0_ext;
@@ -47,7 +52,8 @@ void DrawRose(const RoseCurve& curve) {
   WorldMoveTo(p);
   // t is a running sum of the step; the first segment, at the move's own t,
   // has length zero.
-  std::uint32_t segments = 0;
+  std::uint64_t segments = 0;
+  const std::uint64_t all = RoseSegments(curve);
   const DrawingState& state = Drawing();
   while (t < end) {
     RosePoint(curve, t, p.x, p.y);
@@ -55,7 +61,7 @@ void DrawRose(const RoseCurve& curve) {
     t = t + curve.step;
     if (++segments % kSegmentsBetweenEvents == 0) {
       CurrentGraphicsDriver().PumpEvents();
-      ReportProgress("the curve", Trunc(t * 100.0_ext / end));
+      ReportProgress("the curve", segments, all);
     }
   }
 }

@@ -2,6 +2,8 @@
 // the program's own is a = 3.5, m = 7, one turn, t 0.02 apart.
 #pragma once
 
+#include <cstdint>
+
 #include "numbers/extended.h"
 
 namespace rose {
@@ -18,6 +20,11 @@ void RosePoint(const RoseCurve& curve, Extended t, Extended& x, Extended& y);
 // The end of t: the extended 2 pi for one turn, else turns × 2 pi rounded
 // once.
 Extended RoseEnd(const RoseCurve& curve);
+// How many segments DrawRose draws, counted without drawing: the steps
+// k = 0, 1, ... with k x step below the end, the first segment's of length
+// zero among them. About as many as the running sum of t makes (its
+// roundings move the last one at most), UINT64_MAX when they are more.
+std::uint64_t RoseSegments(const RoseCurve& curve);
 // Traces the curve as one move and a polyline of segments a step apart in
 // t, with the current pen.
 void DrawRose(const RoseCurve& curve);

@@ -27,8 +27,7 @@ void SetUpPicture() {
   FitDevices();
   DrawFrame();
   DrawAxes();
-  // The major half-length, the minor step and the major step.
-  DrawTicks(Real48Constant("0.1"), Real48Constant("1.0"), Real48Constant("5.0"));
+  DrawTicks(kTickHalfLength, kMinorTickStep, kMajorTickStep);
 }
 
 namespace {
@@ -60,6 +59,8 @@ void RunRosePlot(const RoseSettings& settings) {
   SetCmPerUnit(settings.cm_per_unit);
   SetWorldCorner(settings.xmin, settings.ymin);
   BeginProgress();
+  SetTickProgress(
+      [](std::uint64_t done, std::uint64_t total) { ReportProgress("the ticks", done, total); });
   SetUpPicture();
   NameTheCurve(settings.curve);
   DrawRose(settings.curve);

@@ -4,10 +4,17 @@
 #include <string_view>
 
 #include "numbers/extended.h"
+#include "numbers/real48.h"
 #include "plotter/device_profiles.h"
 #include "program/rose_curve.h"
 
 namespace rose {
+
+// The ticks that SetUpPicture has drawn: the major half-length, the minor
+// step and the major step.
+inline constexpr Real48 kTickHalfLength = Real48Constant("0.1");
+inline constexpr Real48 kMinorTickStep = Real48Constant("1.0");
+inline constexpr Real48 kMajorTickStep = Real48Constant("5.0");
 
 // The settings of one run. Without arguments they are the program's own
 // constants; the command line may give others for a run.

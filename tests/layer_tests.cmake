@@ -64,4 +64,4 @@ roseplot_layer_test(program
   LIBRARIES roseplot::body plottestsupport
   SOURCES program/picture_test.cpp
   HOST program/picture_parts_test.cpp program/legend_format_test.cpp
-       program/command_line_test.cpp)
+       program/command_line_test.cpp program/progress_text_test.cpp)

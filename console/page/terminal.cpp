@@ -7,6 +7,8 @@ void EnterKeyboardMode() {}
 
 void RestoreTerminal() {}
 
+int ErrorTerminalColumns() { return 0; }
+
 namespace console_detail {
 
 bool InputIsTerminal() { return false; }

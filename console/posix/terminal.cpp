@@ -1,6 +1,7 @@
 #include "console/terminal.h"
 
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -153,6 +154,12 @@ void RestoreTerminal() {
   keyboard_mode = 0;
   GiveTerminalBack();
   RemoveHandlers();
+}
+
+int ErrorTerminalColumns() {
+  winsize size{};
+  if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_col;
 }
 
 namespace console_detail {

@@ -61,6 +61,12 @@ void RestoreTerminal() {
   if (console_raw.exchange(false)) ::SetConsoleMode(console_detail::InputHandle(), saved_mode);
 }
 
+int ErrorTerminalColumns() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!::GetConsoleScreenBufferInfo(::GetStdHandle(STD_ERROR_HANDLE), &info)) return 0;
+  return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
 namespace console_detail {
 
 bool InputIsTerminal() { return StandardInputKind() == InputKind::kConsole; }

@@ -261,10 +261,10 @@ TEST_F(CommandRunTest, APictureFileIsReplacedWholeOrNotAtAll) {
   };
   const Case cases[] = {
       {"a plot file that cannot be opened", {"--plot", dir / "missing/rose.hgl"}, 0, 3},
-      {"SIGTERM", {"--cm-per-unit", "1e-9"}, SIGTERM, -1},
-      {"Ctrl+C (SIGINT)", {"--cm-per-unit", "1e-9"}, SIGINT, -1},
-      {"SIGHUP", {"--cm-per-unit", "1e-9"}, SIGHUP, -1},
-      {"SIGKILL", {"--cm-per-unit", "1e-9"}, SIGKILL, -1},
+      {"SIGTERM", {"--turns", "1000", "--step", "1e-9"}, SIGTERM, -1},
+      {"Ctrl+C (SIGINT)", {"--turns", "1000", "--step", "1e-9"}, SIGINT, -1},
+      {"SIGHUP", {"--turns", "1000", "--step", "1e-9"}, SIGHUP, -1},
+      {"SIGKILL", {"--turns", "1000", "--step", "1e-9"}, SIGKILL, -1},
   };
   const std::string old_picture = "the picture of an earlier run";
   for (const char* name : {"keep.png", "new.png"}) {
@@ -470,7 +470,7 @@ TEST_F(CommandRunTest, PermissionsDecideAsForAFileWrittenInPlace) {
   // whole, leaves it as it was.
   const std::string kept = closed + "/rose.png";
   const ChildResult ended =
-      run_as_user(kept, {"--cm-per-unit", "1e-9"}, std::chrono::milliseconds(500));
+      run_as_user(kept, {"--turns", "1000", "--step", "1e-9"}, std::chrono::milliseconds(500));
   EXPECT_EQ(ended.exit_code, 128 + SIGTERM);
   EXPECT_TRUE(FileContent(kept) == "an earlier picture") << "ended by SIGTERM";
   const ChildResult too_big = run_as_user(kept, {"--scale", "2"}, {}, 2048);
@@ -605,6 +605,38 @@ TEST_F(CommandRunTest, TwoOutputsToOneFileAreABadCommandLine) {
       RunProgram(Headless({ROSEPLOT_BINARY, "--png", "/dev/null", "--plot", "NUL"})).exit_code, 0);
 }
 
+// A run that takes long says so before it starts, with the standard error
+// a file as well; Ctrl+C then ends it, its picture not left behind. A run
+// that does not take long says nothing (the other runs here).
+TEST_F(CommandRunTest, ALongRunSaysHowLongItTakesBeforeItStarts) {
+  const std::string errors = dir / "errors.txt";
+  const std::vector<std::string> command = ProgramCommand(
+      Headless({ROSEPLOT_BINARY, "--turns", "1000", "--step", "1e-14", "--png", dir / "rose.png"}));
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_RDWR);
+    const int file = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(null, STDIN_FILENO);
+    ::dup2(null, STDOUT_FILENO);
+    ::dup2(file, STDERR_FILENO);
+    ExecCommand(command);
+  }
+  ASSERT_GT(pid, 0);
+  const bool said = WaitUntil(DeadlineIn(kPatience),
+                              [&] { return FileContent(errors).find('\n') != std::string::npos; });
+  ::kill(pid, SIGINT);
+  ChildResult ended;
+  ASSERT_TRUE(WaitForChild(pid, kPatience, ended));
+  ASSERT_TRUE(said);
+  EXPECT_TRUE(std::regex_match(
+      FileContent(errors),
+      std::regex("roseplot: 6\\.3e17 segments: about [1-9][0-9,.]* years at this machine's "
+                 "speed; Ctrl\\+C ends it\n")))
+      << FileContent(errors);
+  EXPECT_EQ(ended.signal, SIGINT);
+  EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"errors.txt"});
+}
+
 // A bad command line ends the real program before anything is opened: no
 // plot file, no picture, no window, nothing on the standard output.
 TEST_F(CommandRunTest, ABadCommandLineOpensAndWritesNothing) {
@@ -613,6 +645,11 @@ TEST_F(CommandRunTest, ABadCommandLineOpensAndWritesNothing) {
       {"--png", dir / "rose.png", "--plot", dir / "rose.hgl", "--cm-per-unit", "0"},
       {"--plot", dir / "rose.hgl", "--png", dir / "rose.png", "stray"},
       {"--png", dir / "rose.png", "--xmin", "nan", "--plot", dir / "rose.hgl"},
+      // Settings that could never be drawn whole, decided before anything
+      // is drawn.
+      {"--png", dir / "rose.png", "--plot", dir / "rose.hgl", "--cm-per-unit", "1e-25"},
+      {"--png", dir / "rose.png", "--plot", dir / "rose.hgl", "--ymin", "-1e30"},
+      {"--png", dir / "rose.png", "--plot", dir / "rose.hgl", "--step", "5e-19"},
   };
   for (const std::vector<std::string>& options : cases) {
     std::vector<std::string> argv = {ROSEPLOT_BINARY};
@@ -621,6 +658,7 @@ TEST_F(CommandRunTest, ABadCommandLineOpensAndWritesNothing) {
     ChildResult run = RunProgram(argv);
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_EQ(run.output, "");
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 2) << run.errors;
     EXPECT_NE(::access((dir / "rose.hgl").c_str(), F_OK), 0);
     EXPECT_NE(::access((dir / "rose.png").c_str(), F_OK), 0);
   }

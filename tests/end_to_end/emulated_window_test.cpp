@@ -134,17 +134,18 @@ TEST_F(EmulatedWindowTest, TheWindowShowsThisMachinesPictureAndTheRunEndsAsAUser
   }
 }
 
-// A drawing that would take hours (1e-9 cm per unit: billions of ticks)
+// A drawing that would take months (steps of 1e-9 over a thousand turns:
+// trillions of segments)
 // ends soon after the window is closed or Ctrl+C is typed on the terminal,
 // by SIGINT, the terminal given back its settings.
 TEST_F(EmulatedWindowTest, AHugeDrawingIsInterruptedByClosingTheWindowOrCtrlC) {
   const char* ways[] = {"closing the window", "Ctrl+C"};
   for (const char* way : ways) {
     SCOPED_TRACE(way);
-    std::unique_ptr<TerminalChild> child = OnTerminal({"--cm-per-unit", "1e-9"});
+    std::unique_ptr<TerminalChild> child = OnTerminal({"--turns", "1000", "--step", "1e-9"});
     const unsigned long window = display->Screen().WaitForWindow(kDrawingTitle, kPatience);
     ASSERT_NE(window, 0u);
-    std::this_thread::sleep_for(milliseconds(500));  // well into the ticks
+    std::this_thread::sleep_for(milliseconds(500));  // well into the curve
     if (way == ways[0]) {
       display->Screen().Close(window);
     } else {

@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -559,8 +560,72 @@ TEST(ProgressTest, ALongCurveShowsItsProgressOnTheTerminalAlone) {
   EXPECT_EQ(shell.Screen().find("drawing the curve"), std::string::npos) << shell.Screen();
   shell.Run(run + (dir / "quiet.png") + " 2>" + (dir / "err.txt") + "; echo rc2=$?");
   ASSERT_TRUE(shell.WaitForScreen("rc2=0", std::chrono::seconds(60))) << shell.Screen();
-  EXPECT_EQ(FileContent(dir / "err.txt"), "");
+  // Nothing, or on a slow machine (the sanitizers) the notice of a long run.
+  EXPECT_TRUE(std::regex_match(
+      FileContent(dir / "err.txt"),
+      std::regex("(roseplot: [^\r\n]* at this machine's speed; Ctrl\\+C ends it\n)?")))
+      << FileContent(dir / "err.txt");
   EXPECT_TRUE(FileContent(dir / "shown.png") == FileContent(dir / "quiet.png"));
+}
+
+// On a terminal 20 columns wide the progress line fits in one row, which
+// it never fills (a line that wrapped would leave a row behind at every
+// return), and tells the time left; every way the run ends takes it away:
+// Ctrl+C, SIGTERM and SIGHUP, and the end of the drawing, here of ticks
+// whose plot a slow reader holds back.
+TEST(ProgressTest, OnANarrowTerminalTheLineFitsAndEveryEndingTakesItAway) {
+  struct Case {
+    const char* what;
+    std::string options;
+    int signal;  // 0: the run ends of itself
+    int exit_code;
+  };
+  TempDir dir;
+  const std::string long_curve = "--turns 1000 --step 1e-7 --png " + (dir / "curve.png");
+  const Case cases[] = {
+      {"Ctrl+C", long_curve, SIGINT, 128 + SIGINT},
+      {"SIGTERM", long_curve, SIGTERM, 128 + SIGTERM},
+      {"SIGHUP", long_curve, SIGHUP, 128 + SIGHUP},
+      {"the ticks' end",
+       "--cm-per-unit 6e-5 --png " + (dir / "ticks.png") + " --plot - | (sleep 3; cat >/dev/null)",
+       0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TmuxShell shell({kLeakSuppressions}, 20);
+    ASSERT_TRUE(shell.Running()) << "tmux did not start";
+    // Alone on its command line: the shell drops what would follow a run
+    // that Ctrl+C ends.
+    shell.Run(std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + ROSEPLOT_BINARY + " " +
+              c.options);
+    ASSERT_TRUE(shell.WaitForScreen(" left", std::chrono::seconds(20))) << shell.Screen();
+    // A few lines more written over it.
+    std::this_thread::sleep_for(milliseconds(400));
+    const std::string screen = shell.Screen();
+    std::istringstream rows(screen);
+    int progress_rows = 0;
+    for (std::string row; std::getline(rows, row);) {
+      if (row.find(" %") == std::string::npos) continue;
+      ++progress_rows;
+      EXPECT_LT(row.size(), 20u) << row;
+    }
+    EXPECT_EQ(progress_rows, 1) << screen;
+    EXPECT_EQ(screen.find("drawing th"), std::string::npos) << screen;
+    const pid_t run = FindDescendant(shell.ShellPid(), ROSEPLOT_BINARY);
+    ASSERT_GT(run, 0);
+    if (c.signal == SIGINT) {
+      shell.Press("C-c");
+    } else if (c.signal != 0) {
+      ::kill(run, c.signal);
+    }
+    ASSERT_TRUE(
+        WaitUntil(DeadlineIn(std::chrono::seconds(20)), [&] { return ProcessState(run) == 0; }));
+    shell.Run("echo rc=$?");
+    ASSERT_TRUE(shell.WaitForScreen("rc=" + std::to_string(c.exit_code), kPatience))
+        << shell.Screen();
+    EXPECT_EQ(shell.Screen().find(" %"), std::string::npos) << shell.Screen();
+    EXPECT_EQ(shell.Screen().find("^C"), std::string::npos) << shell.Screen();
+  }
 }
 
 // Where the window could never be seen, nor get a key, graphics do not

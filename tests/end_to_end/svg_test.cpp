@@ -412,7 +412,10 @@ TEST_F(SvgTest, AFileIsWrittenWholeOrNotAtAll) {
        {"--svg", dir / "keep.svg", "--png", dir / "missing/rose.png"},
        0,
        3},
-      {"SIGTERM while it draws", {"--svg", dir / "keep.svg", "--cm-per-unit", "1e-9"}, SIGTERM, -1},
+      {"SIGTERM while it draws",
+       {"--svg", dir / "keep.svg", "--turns", "1000", "--step", "1e-9"},
+       SIGTERM,
+       -1},
   };
   const std::string old = "an earlier drawing";
   for (const Case& c : cases) {

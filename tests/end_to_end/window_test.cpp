@@ -167,8 +167,8 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheRun) {
   EXPECT_EQ(program.Output(), "");
 }
 
-// A drawing that would take hours (billions of ticks at a scale of 1e-9 cm
-// per unit) can still be ended at once: closing the window before the
+// A drawing that would take months (a thousand turns in steps of 1e-9:
+// trillions of segments) can still be ended at once: closing the window before the
 // picture is complete, or Ctrl+C on the terminal, interrupts the run. The
 // process ends by SIGINT, the terminal has its settings back.
 TEST_F(WindowTest, AHugeDrawingIsInterruptedAtOnceByClosingTheWindowOrCtrlC) {
@@ -179,13 +179,13 @@ TEST_F(WindowTest, AHugeDrawingIsInterruptedAtOnceByClosingTheWindowOrCtrlC) {
     TerminalChild child([&] {
       ::putenv(const_cast<char*>(setting.c_str()));
       ::putenv(const_cast<char*>(kLeakSuppressions));
-      ::execl(ROSEPLOT_BINARY, ROSEPLOT_BINARY, "--cm-per-unit", "1e-9",
+      ::execl(ROSEPLOT_BINARY, ROSEPLOT_BINARY, "--turns", "1000", "--step", "1e-9",
               static_cast<char*>(nullptr));
       ::_exit(127);
     });
     unsigned long window = display.Screen().WaitForWindow(kDrawingTitle, kPatience);
     ASSERT_NE(window, 0u);
-    std::this_thread::sleep_for(milliseconds(200));  // well into the ticks
+    std::this_thread::sleep_for(milliseconds(200));  // well into the curve
     if (way == ways[0]) {
       display.Screen().Close(window);
     } else {

@@ -201,8 +201,9 @@ void CheckText(const std::string& text) {
   if (!is_decimal) FUZZ_CHECK(!rose::ParseDecimal(text).ok);
 
   // The command line's setting, for texts of a length one types: the
-  // decimals that neither overflow nor underflow, with their bits; the
-  // others refused with the reason, as --xmin tells it.
+  // decimals that neither overflow nor underflow, with their bits, but for
+  // corners too far from 0 for the axes' ticks; the others refused with the
+  // reason, as --xmin tells it.
   if (text.size() <= 40 && text.find('\0') == std::string::npos) {
     rose::Extended setting{};
     const bool taken = rose::ParseDecimalSetting(text, setting);
@@ -212,8 +213,14 @@ void CheckText(const std::string& text) {
     const char* argv[] = {"roseplot", option.c_str(), nullptr};
     const rose::ParsedCommandLine line = rose::ParseCommandLine(2, argv);
     const std::string_view error = line.error;
-    if (taken) {
-      FUZZ_CHECK(error.empty() && line.options["xmin"].given);
+    // Some 830,000 units from 0 the x axis alone has a million ticks.
+    using rose::operator""_ext;
+    const bool far = !(setting < 8e5_ext && setting > -8e5_ext);
+    if (taken && !error.empty()) {
+      FUZZ_CHECK(far && error.ends_with(" is too far from 0: the axes would have more than "
+                                        "1,000,000 ticks"));
+    } else if (taken) {
+      FUZZ_CHECK(line.options["xmin"].given);
       FUZZ_CHECK(rose::BitsOf(line.options["xmin"].decimal) == number.bits);
     } else if (is_decimal) {
       FUZZ_CHECK(error.ends_with(" is beyond the range of an extended real"));

@@ -183,6 +183,10 @@ TEST(CommandLineTest, GoodArgumentsInBothFormsGiveTheirValues) {
          EXPECT_EQ(o["xmin"].decimal, -7.25_ext);
          EXPECT_EQ(o["ymin"].decimal, -5.0_ext);
        }},
+      // Just within the most ticks and segments.
+      {{"--cm-per-unit", "6e-5", "--step", "7e-19"},
+       [](const CommandLine& o) { EXPECT_TRUE(o["cm-per-unit"].given && o["step"].given); }},
+      {{"--ymin=-8e5"}, [](const CommandLine& o) { EXPECT_TRUE(o["ymin"].given); }},
       // A value that looks like an option is still the value.
       {{"--xmin", "-3.3"},
        [](const CommandLine& o) { EXPECT_EQ(o["xmin"].decimal, -0xd.333333333333333p-2_ext); }},
@@ -329,6 +333,20 @@ TEST(CommandLineTest, BadArgumentsNameTheArgumentAndExitWithTwo) {
       {{"--step", "1e-30"}, "--step: '1e-30' is too small to carry t to 2 pi"},
       {{"--turns", "1000", "--step=4e-19"},
        "--step: '4e-19' is too small to carry t to 1000 x 2 pi"},
+      // Ticks or segments that could never all be drawn.
+      {{"--cm-per-unit", "1e-25"},
+       "--cm-per-unit: '1e-25' is too small: the axes would have more than 1,000,000 ticks"},
+      {{"--cm-per-unit", "5e-5"},
+       "--cm-per-unit: '5e-5' is too small: the axes would have more than 1,000,000 ticks"},
+      {{"--xmin", "9e5"},
+       "--xmin: '9e5' is too far from 0: the axes would have more than 1,000,000 ticks"},
+      {{"--xmin", "-1e4000", "--cm-per-unit", "1e-25"},
+       "--cm-per-unit: '1e-25' is too small: the axes would have more than 1,000,000 ticks"},
+      {{"--ymin=-9e5", "--xmin", "-8e5"},
+       "--ymin: '-9e5' is too far from 0: the axes would have more than 1,000,000 ticks"},
+      {{"--step", "5e-19"},
+       "--step: '5e-19' is too small: the curve would have 1.3e19 segments, more than a run "
+       "can count"},
       {{"--s", "1"}, "option '--s' is ambiguous; possibilities: '--step' '--scale' '--svg'"},
       {{"stray", "--bogus"}, "extra operand 'stray'"},
       {{"a\nb"}, "extra operand 'a\\x0Ab'"},

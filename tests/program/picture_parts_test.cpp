@@ -145,6 +145,40 @@ TEST_F(PicturePartsTest, AnOriginOutsideTheWindowClampsAxesAndTicksOntoItsEdges)
   }
 }
 
+// The ticks counted before the picture are the ticks it draws, in the
+// window that SetWorldWindow makes: with the origin inside, beside an edge,
+// outside on either side, and many of them.
+TEST_F(PicturePartsTest, TheTicksCountedBeforeTheyAreDrawnAreTheTicksDrawn) {
+  struct Case {
+    Extended cm_per_unit, x_min, y_min;
+  };
+  const Case cases[] = {
+      {2.0_ext, -7.0_ext, -5.0_ext},    {2.0_ext, -7.02_ext, -5.02_ext},
+      {2.0_ext, 2.0_ext, 1.0_ext},      {2.0_ext, -40.0_ext, -30.0_ext},
+      {1.5_ext, -7.25_ext, -5.125_ext}, {0.01_ext, -7.0_ext, -5.0_ext},
+      {1000.0_ext, -7.0_ext, -5.0_ext},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << ExtendedText(c.cm_per_unit) << " cm, corner (" << ExtendedText(c.x_min) << ", "
+                 << ExtendedText(c.y_min) << ")");
+    State.CmPerUnit = c.cm_per_unit;
+    State.XMin = c.x_min;
+    State.YMin = c.y_min;
+    SetWorldWindow(State.CmPerUnit);
+    const WorldRect before = WorldWindowFor(c.cm_per_unit, c.x_min, c.y_min);
+    EXPECT_TRUE(BitsOf(before.xmax) == BitsOf(State.XMax) &&
+                BitsOf(before.ymax) == BitsOf(State.YMax));
+    SetScreenViewport();
+    SetPlotterViewport();
+    FitDevices();
+    driver = RecordingDriver();
+    DrawProgramTicks();
+    EXPECT_EQ(TickCount(before, kTickHalfLength, kMinorTickStep, kMajorTickStep),
+              Strokes(driver.Calls()).size());
+  }
+}
+
 TEST_F(PicturePartsTest, AStepOfZeroOrLessDrawsNoTicksAndStillEnds) {
   FitProgramWindow(false);
   DrawTicks(Real48Constant("0.1"), Real48Constant("0"), Real48Constant("-5.0"));

@@ -26,9 +26,10 @@ pid_t ParentOf(pid_t pid) {
 
 }  // namespace
 
-TmuxShell::TmuxShell(const std::vector<std::string>& environment) {
+TmuxShell::TmuxShell(const std::vector<std::string>& environment, int columns) {
   socket_ = dir_ / "tmux.socket";
-  std::vector<std::string> arguments = {"new-session", "-d", "-x", "80", "-y", "24"};
+  std::vector<std::string> arguments = {"new-session",           "-d", "-x",
+                                        std::to_string(columns), "-y", "24"};
   for (const std::string& setting : environment) {
     arguments.push_back("-e");
     arguments.push_back(setting);

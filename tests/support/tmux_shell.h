@@ -17,9 +17,10 @@ namespace rose {
 
 class TmuxShell {
  public:
-  // Starts bash (no start-up files, no line editing, prompt "shell> ") on an
-  // 80 x 24 terminal, with the environment settings ("NAME=value") added.
-  explicit TmuxShell(const std::vector<std::string>& environment);
+  // Starts bash (no start-up files, no line editing, prompt "shell> ") on a
+  // terminal 24 rows high and columns wide, with the environment settings
+  // ("NAME=value") added.
+  explicit TmuxShell(const std::vector<std::string>& environment, int columns = 80);
   // Ends the tmux server, if it still runs.
   ~TmuxShell();
   TmuxShell(const TmuxShell&) = delete;

@@ -421,6 +421,11 @@ try {
     {id: 'turns', label: 'Turns', value: '1001'},
     {id: 'turns', label: 'Turns', value: '1.5'},
     {id: 'step', label: 'Step of t', value: '0'},
+    // Ticks or segments that could never all be drawn.
+    {field: 'cmPerUnit', id: 'cm-per-unit', label: 'Centimetres per unit', value: '1e-25'},
+    {field: 'xmin', id: 'xmin', label: 'XMin', value: '1e12'},
+    {field: 'ymin', id: 'ymin', label: 'YMin', value: '1e30'},
+    {id: 'step', label: 'Step of t', value: '5e-19'},
   ];
   for (const {field, id, label, value} of badSettings) {
     await check(`${label} '${value}': the command line's message for the field, the last ` +
@@ -470,7 +475,7 @@ try {
     await check(`an endless drawing says so, leaves the page free, and ${by} ends it`,
                 async () => {
       await page.evaluate(() => {
-        document.getElementById('settings').elements['cm-per-unit'].value = '1e-9';
+        document.getElementById('settings').elements.step.value = '1e-9';
       });
       await page.click('#draw');
       await new Promise((r) => setTimeout(r, 700));
@@ -603,9 +608,9 @@ try {
                                         'Drawing…', {timeout: 5000});
       return seen();
     };
-    assert.equal(await drawWith({cmPerUnit: '0'}), 'error');
+    assert.equal(await drawWith({cmPerUnit: '0', values: {step: '1e-9'}}), 'error');
     await page.click('#cm-per-unit', {clickCount: 3});
-    await page.keyboard.type('1e-9', {delay: 30});
+    await page.keyboard.type('2', {delay: 30});
     let shown = await during();
     assert.equal(shown.message, '');
     assert.equal(shown.invalid, null);
@@ -648,16 +653,17 @@ try {
     assert.ok(!focused.equals(unfocused), 'focused and unfocused look the same');
   });
 
-  // Run-time errors of a coordinate too large, named by their setting.
+  // Run-time errors of a coordinate too large, named by their setting: a
+  // window so small that its scale does not fit (a corner far from 0 has
+  // too many ticks, and is refused).
   const tooLarge = [
-    {id: 'ymin', label: 'YMin', value: '1e30'},
-    {id: 'xmin', label: 'XMin', value: '1e12'},
+    {field: 'cmPerUnit', id: 'cm-per-unit', label: 'Centimetres per unit', value: '1e4900'},
   ];
-  for (const {id, label, value} of tooLarge) {
+  for (const {field, id, label, value} of tooLarge) {
     await check(`${label} ${value}: the run-time error 207 names the field`, async () => {
       const native = runNative(nativeBinary, [`--${id}`, value, '--png', join(scratch, 'x.png')]);
       assert.equal(native.status, 207);
-      assert.equal(await drawWith({[id]: value}), 'error');
+      assert.equal(await drawWith({[field]: value}), 'error');
       const shown = await seen();
       assert.equal(shown.message.replace(/ at [0-9A-F]{4}:[0-9A-F]{4}\./, ' at …'),
                    `Runtime error 207 at …\nInvalid floating-point operation: with ${label} ${

@@ -217,7 +217,7 @@ TEST_F(WindowsProgramTest, RunTimeErrorsEndTheRunWithTheirNumberAndPlace) {
 // the half-written picture removed first.
 TEST_F(WindowsProgramTest, CtrlCEndsTheRunWithTheHalfWrittenPictureRemoved) {
   std::vector<std::string> argv = windows_;
-  for (const char* word : {"--cm-per-unit", "1e-9", "--png"}) argv.push_back(word);
+  for (const char* word : {"--turns", "1000", "--step", "1e-9", "--png"}) argv.push_back(word);
   argv.push_back(WindowsName(dir / "rose.png"));
   const SignalledRun run = SignalWhenBegun(
       argv, SIGINT, [&] { return !FileNames(dir.Path()).empty(); }, std::chrono::seconds(60));

@@ -271,18 +271,19 @@ TEST_F(WindowsWindowTest, AnEnlargedWindowShowsThePictureScaledByAWholeFactor) {
   EXPECT_EQ(program.ExitCode(), 0);
 }
 
-// A drawing that would take hours (1e-9 cm per unit: billions of ticks)
+// A drawing that would take months (steps of 1e-9 over a thousand turns:
+// trillions of segments)
 // ends within a second of the window being closed, or of Ctrl+C on the
 // console, as an interrupted run does; the terminal has its settings back.
 TEST_F(WindowsWindowTest, AHugeDrawingIsInterruptedByClosingTheWindowOrCtrlCWithinASecond) {
   const char* ways[] = {"closing the window", "Ctrl+C"};
   for (const char* way : ways) {
     SCOPED_TRACE(way);
-    std::unique_ptr<TerminalChild> child = OnTerminal({"--cm-per-unit", "1e-9"});
+    std::unique_ptr<TerminalChild> child = OnTerminal({"--turns", "1000", "--step", "1e-9"});
     const unsigned long window = display.Screen().WaitForWindow(kDrawingTitle, kPatience);
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(WaitUntil(DeadlineIn(kPatience), [&] { return display.Screen().IsShown(window); }));
-    std::this_thread::sleep_for(milliseconds(500));  // well into the ticks
+    std::this_thread::sleep_for(milliseconds(500));  // well into the curve
     if (way == ways[0]) {
       display.Screen().Close(window);
     } else {
@@ -298,8 +299,9 @@ TEST_F(WindowsWindowTest, AHugeDrawingIsInterruptedByClosingTheWindowOrCtrlCWith
 // the wait goes on, without spinning, and a key typed there then ends it.
 // While the program runs, the console shows none of them.
 TEST_F(WindowsWindowTest, KeysTypedAheadOnTheConsoleAreDiscardedAndAFurtherKeyEndsTheWait) {
-  // 5e-6 cm per unit: ticks enough for a second or more of drawing.
-  std::unique_ptr<TerminalChild> child = OnTerminal({"--cm-per-unit", "5e-6"});
+  // Ten turns in steps of 2e-5: segments enough for a second or more of
+  // drawing.
+  std::unique_ptr<TerminalChild> child = OnTerminal({"--turns", "10", "--step", "2e-5"});
   const unsigned long drawing = display.Screen().WaitForWindow(kDrawingTitle, kPatience);
   ASSERT_NE(drawing, 0u);
   // The console takes single keys without echo from the start of the
