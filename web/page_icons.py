@@ -7,9 +7,10 @@ launcher's mask leaves whole, on the screen's black.
 
   page_icons.py PICTURE_PNG MAKE_ICONS_DIR OUT_DIR
 
-Both are 8-bit grey PNGs (the picture's rose, axes and ticks are all grey),
-each row unfiltered: less than half the bytes of the same pixels as RGB,
-for the page's first visit fetches them."""
+Both are grey PNGs of 16 levels, 4 bits a pixel (the picture's rose, axes
+and ticks are all grey, and an icon's edges need no finer steps than a
+sixteenth), each row unfiltered: a third of the bytes of the same pixels
+as 8-bit RGB, for the page's first visit fetches them."""
 
 import os
 import struct
@@ -24,14 +25,20 @@ MASKABLE_ROSE = 400
 
 
 def grey_png(rows):
-    """An 8-bit grey PNG of rows of grey values."""
+    """A 4-bit grey PNG of rows of grey values (0 to 255), each rounded to
+    the nearest of the 16 levels 0, 17, ..., 255."""
     height, width = len(rows), len(rows[0])
-    raw = b"".join(b"\0" + bytes(row) for row in rows)
+
+    def packed(row):
+        levels = [(v + 8) // 17 for v in row] + [0]
+        return bytes((levels[i] << 4) | levels[i + 1] for i in range(0, width, 2))
+
+    raw = b"".join(b"\0" + packed(row) for row in rows)
 
     def chunk(kind, body):
         return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
 
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 0, 0, 0, 0)) +
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 4, 0, 0, 0, 0)) +
             chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
