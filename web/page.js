@@ -284,9 +284,12 @@
   // How long a drawing takes, said before and while it runs: its work is
   // the curve's segments (turns × 2π / step, rounded up) and the axes'
   // ticks (one a unit and one every fifth, from 0 outwards within the
-  // world window), and the worker's speed is measured on every drawing.
-  // The world window's size in centimetres, as the program makes it.
+  // world window), a tick a quarter of a segment's work (a segment's sine
+  // and cosine are most of it), and the worker's speed is measured on
+  // every drawing. The world window's size in centimetres, as the program
+  // makes it.
   const kWindowCm = {x: (2 * 9.85 * 10860) / 7910, y: 2 * 9.85};
+  const kTickWork = 0.25;
   const segmentsOf = ({values}) => {
     const turns = Number(values.turns);
     const step = Number(values.step);
@@ -296,16 +299,17 @@
     const {values} = settings;
     const cm = Number(values['cm-per-unit']);
     const along = (min, range) => Math.max(0, min + range) + Math.max(0, -min);
-    const ticks = cm > 0 ? 1.2 * (along(Number(values.xmin) || 0, kWindowCm.x / cm) +
+    const ticks = cm > 0 ? 1.2 * kTickWork * (along(Number(values.xmin) || 0, kWindowCm.x / cm) +
                                   along(Number(values.ymin) || 0, kWindowCm.y / cm)) :
                            0;
     const work = segmentsOf(settings) + ticks;
     return Number.isFinite(work) ? work : Infinity;
   };
-  // Segments and ticks a millisecond: until a drawing long enough is
-  // measured (a short one's time is mostly the frame and the legend), a
-  // guess for a phone of a few years ago; then the fastest seen.
-  let drawRate = 5000;
+  // Segments a millisecond: until a drawing long enough is measured (a
+  // short one's time is mostly the frame and the legend), a guess for a
+  // phone of a few years ago (a desktop of 2024 draws 280); then the
+  // fastest seen.
+  let drawRate = 100;
   let measured = false;
   const kMeasurable = 200;  // ms a drawing runs for its speed to be measured
   const measure = (work, ms) => {
