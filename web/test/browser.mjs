@@ -43,8 +43,9 @@ export function findFirefox() {
 }
 
 // A headless Firefox with a profile of puppeteer's making, removed on
-// close, its downloads going to downloads (a folder).
-export async function startFirefox(executablePath, {downloads} = {}) {
+// close, its downloads going to downloads (a folder), and with the
+// profile's settings prefs besides.
+export async function startFirefox(executablePath, {downloads, prefs = {}} = {}) {
   const browser = await puppeteer.launch({
     browser: 'firefox',
     executablePath,
@@ -63,6 +64,7 @@ export async function startFirefox(executablePath, {downloads} = {}) {
       // Nothing but the page: no updates, no start page fetched.
       'app.update.enabled': false,
       'browser.startup.homepage_override.mstone': 'ignore',
+      ...prefs,
     },
   });
   return {browser, close: () => browser.close()};

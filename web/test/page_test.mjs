@@ -1,18 +1,19 @@
 // The page in a real browser: headless Chromium or Firefox loads it from
-// localhost,
-// lays it out in the windows people use (a screenshot against the canvas,
-// device pixel for device pixel), clicks, types and presses keys in it,
-// breaks its files and opens it from a file; the pictures, the plots and
-// the messages it shows are compared with the reviewed files and with the
-// native program's own. The page's own server (web/serve.py) is checked
-// too. Installs nothing.
+// localhost, lays it out in the windows people use (a screenshot against
+// the canvas, device pixel for device pixel), clicks, types and presses
+// keys in it, breaks its files and opens it from a file; the pictures, the
+// plots and the messages it shows are compared with the reviewed files and
+// with the native program's own. The page's own server (web/serve.py) is
+// checked too. Installs nothing.
 //
 //   node page_test.mjs PAGE_DIR NATIVE_ROSEPLOT SOURCE_DIR [chromium|firefox]
 //
 // Chromium is driven over its DevTools protocol, Firefox over WebDriver
-// BiDi; a check that needs what only the DevTools protocol does (the
-// processor slowed, the colour scheme emulated, an accessibility snapshot)
-// says so in Firefox and is skipped there, or runs without that part.
+// BiDi; a check that needs what puppeteer does over the DevTools protocol
+// alone (an accessibility snapshot, the installability report, the
+// clipboard read) says so in Firefox and is skipped there, or runs there
+// without that part; the colour scheme, emulated in Chromium, is set in a
+// Firefox of its own.
 // Exit code 0 when every check passes, 1 when one fails, 77 when there is
 // no such browser to run it in.
 import assert from 'node:assert/strict';
@@ -44,7 +45,8 @@ const firefoxDownloads = join(scratch, 'downloads');
 const server = await servePage(pageDir);
 const {browser, close} = firefox ? await startFirefox(executable, {downloads: firefoxDownloads}) :
                                    await startChromium(executable);
-const page = await browser.newPage();
+// The tab of the checks (a check of Firefox's colour scheme has another).
+let page = await browser.newPage();
 await page.setViewport({width: 1280, height: 800});
 const session = firefox ? null : await page.createCDPSession();
 
@@ -965,8 +967,25 @@ try {
   for (const {scheme, background} of schemes) {
     await check(`in the ${scheme} colour scheme the page is ${scheme}, its text readable, the ` +
                 'picture the same', async () => {
-      chromiumOnly('puppeteer emulates the colour scheme over the DevTools protocol only');
-      await page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: scheme}]);
+      // Firefox's colour scheme is a setting of its profile, not emulated
+      // by puppeteer over WebDriver BiDi: a Firefox of its own for each.
+      let restore;
+      if (firefox) {
+        const other = await startFirefox(executable, {prefs: {
+          'layout.css.prefers-color-scheme.content-override': scheme === 'dark' ? 0 : 1,
+        }});
+        const main = page;
+        restore = async () => {
+          page = main;
+          await other.close();
+        };
+        page = await other.browser.newPage();
+        await page.setViewport({width: 1280, height: 800});
+        assert.equal(await load(), 'drawn');
+      } else {
+        await page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: scheme}]);
+        restore = () => page.emulateMediaFeatures([]);
+      }
       try {
         assert.equal(await drawWith({xmin: 'x'}), 'refused');
         const colours = await page.evaluate(() => {
@@ -996,7 +1015,7 @@ try {
         assert.equal(await drawWith(), 'drawn');
         assert.equal(await screenshotDifferences(1), null);
       } finally {
-        await page.emulateMediaFeatures([]);
+        await restore();
       }
     });
   }
