@@ -4,7 +4,8 @@
 # port of localhost, and measured by web/test/page_bench.mjs in headless
 # Chromium: the time to the picture painted, unthrottled and on a slow
 # phone (1.6 Mbit/s, 100 ms, the processor slowed 4 times), and the bytes
-# transferred, with brotli and with gzip. The targets are printed beside
+# of a first visit, with brotli and with gzip: to the picture, and in all
+# with the service worker's fetches. The targets are printed beside
 # them.
 #
 # Usage: bench/page_load.sh [BUILD_DIR [LOADS]]
@@ -30,4 +31,5 @@ for _ in $(seq 50); do
 done
 url="$(grep -o 'http://[^ ]*/' "$log")"
 node web/test/page_bench.mjs "$url" "$loads"
-echo "targets: painted within 500 ms on the slow phone; at most 45 KB on a first visit"
+echo "targets: painted within 500 ms on the slow phone; at most 45 KB to the picture and" \
+     "64 KB in all on a first visit"

@@ -19,9 +19,6 @@ while [ $# -gt 0 ]; do
   esac
 done
 [ "$install" = yes ] && scripts/install-deps.sh --web
-# Debian's emscripten finds its JavaScript parser among Debian's Node.js
-# modules, also under a Node.js of another origin.
-export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
 # Built for size, for the page's first visit fetches the core, and
 # optimised across the libraries at the link (-flto), which leaves out the
 # code no call reaches: 3 KB less to fetch. Emscripten builds for size

@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages that building, running and testing need,
 # when any of them is missing, and the page test's npm modules. Uses sudo
 # when not run as root. With --web the page's part alone is looked at:
-# emscripten, npm, Chromium and the test's modules; with --run what
+# emscripten, npm, Chromium, Firefox and the test's modules; with --run what
 # ./run.sh needs to build and run the program alone (the compiler, CMake,
 # SDL 2, zlib); without an option everything (what ./test.sh needs).
 set -euo pipefail
@@ -39,13 +39,15 @@ packages=(
 [ "${1:-}" = "--web" ] && packages=(cmake googletest)
 
 # The page: the WebAssembly compiler, Node.js's package manager for the
-# browser test's modules, and the browser. An npm or a browser of another
-# origin that is on the PATH will do.
+# browser test's modules, and the browsers, Chromium and Firefox. An npm or
+# a browser of another origin that is on the PATH will do.
 if [ "${1:-}" != "--run" ]; then
   packages+=(emscripten)
   command -v npm >/dev/null || packages+=(npm)
   [ -n "${ROSEPLOT_CHROMIUM:-}" ] || command -v chromium >/dev/null ||
     command -v google-chrome >/dev/null || packages+=(chromium)
+  [ -n "${ROSEPLOT_FIREFOX:-}" ] || command -v firefox-esr >/dev/null ||
+    command -v firefox >/dev/null || packages+=(firefox-esr)
 fi
 install_missing "${packages[@]}"
 

@@ -2,8 +2,9 @@
 // program, shows the picture, its messages and its states, and offers the
 // plot, its SVG, the PNG and the command line that draws the same. The
 // address holds the settings: a link opens the same drawing, and Back the
-// one before. The page never waits for the program: a long drawing leaves
-// it free, and Stop (or Esc) ends the worker.
+// drawing asked for before. The page never waits for the program: a long
+// drawing leaves it free, says about how long it takes, and Stop (or Esc)
+// ends the worker.
 'use strict';
 
 (() => {
@@ -32,6 +33,9 @@
   const canvasName = canvas.getAttribute('aria-label');
   const pageTitle = document.title;
   const curveText = curveName.textContent;
+  // What each field's description is without a message.
+  const notesOf = Object.fromEntries(
+      textFields.map((name) => [name, fields[name].getAttribute('aria-describedby')]));
 
   // What a run-time error means, in a line below the program's message;
   // name: the field of the setting it comes from, or null.
@@ -68,6 +72,7 @@
   let svgUrl = null;
   let statusTimer = 0;
   let redrawTimer = 0;
+  let addressNotice = '';  // said of the address the page was opened with
   // Typing: the field typed in last and when. A refusal or a run-time error
   // of a drawing that typing started is held (held: the reply) while the
   // field is typed in, until the typing pauses or the field is left, so
@@ -175,24 +180,39 @@
     applyLayout(ratio / 4, 'stacked', room);
   };
 
-  const showMessage = (text) => {
+  // The message: beside the field it is about (name), scrolled into view
+  // with it, else over the picture.
+  const showMessage = (text, name = null) => {
+    if (name === null) {
+      if (messageBox.parentElement !== stage) stage.append(messageBox);
+    } else if (fields[name].nextElementSibling !== messageBox) {
+      fields[name].after(messageBox);
+    }
     messageBox.textContent = text;
     messageBox.hidden = text === '';
+    if (text !== '' && name !== null) {
+      fields[name].closest('.field').scrollIntoView({block: 'nearest', inline: 'nearest'});
+    }
   };
 
   const showStatus = (text) => {
     clearTimeout(statusTimer);
     statusLine.textContent = text;
   };
+  // The notices of the page that outlast a drawing: how the core was
+  // loaded, and what was wrong with the address.
+  const notices = () => [addressNotice, coreNotice].filter(Boolean).join(' ');
 
   const markInvalid = (name) => {
     for (const field of textFields) {
       if (field === name) {
         fields[field].setAttribute('aria-invalid', 'true');
         fields[field].setAttribute('aria-errormessage', 'message');
+        fields[field].setAttribute('aria-describedby', `${notesOf[field]} message`);
       } else {
         fields[field].removeAttribute('aria-invalid');
         fields[field].removeAttribute('aria-errormessage');
+        fields[field].setAttribute('aria-describedby', notesOf[field]);
       }
     }
   };
@@ -242,21 +262,110 @@
     }
   };
 
-  // Nothing to show: the canvas emptied and hidden, the message in its place.
-  const showNoPicture = (text, state) => {
+  // Nothing to show: the canvas emptied and hidden, the message in its
+  // place or beside the field it is about (name).
+  const showNoPicture = (text, state, name = null) => {
     context.clearRect(0, 0, canvas.width, canvas.height);
     canvas.hidden = true;
     drawnKey = null;
     clearPlot();
-    showMessage(text);
+    showMessage(text, name);
     setState(state);
   };
 
   const endDrawing = () => {
     drawing = false;
     stopButton.disabled = true;
-    showStatus(coreNotice);
+    clearInterval(estimateTimer);
+    showStatus(notices());
     keepFocus();
+  };
+
+  // How long a drawing takes, said before and while it runs: its work is
+  // the curve's segments (turns × 2π / step, rounded up) and the axes'
+  // ticks (one a unit and one every fifth, from 0 outwards within the
+  // world window), a tick a quarter of a segment's work (a segment's sine
+  // and cosine are most of it), and the worker's speed is measured on
+  // every drawing. The world window's size in centimetres, as the program
+  // makes it.
+  const kWindowCm = {x: (2 * 9.85 * 10860) / 7910, y: 2 * 9.85};
+  const kTickWork = 0.25;
+  const segmentsOf = ({values}) => {
+    const turns = Number(values.turns);
+    const step = Number(values.step);
+    return turns > 0 && step > 0 ? Math.ceil((turns * 2 * Math.PI) / step) : 0;
+  };
+  const workOf = (settings) => {
+    const {values} = settings;
+    const cm = Number(values['cm-per-unit']);
+    const along = (min, range) => Math.max(0, min + range) + Math.max(0, -min);
+    const ticks = cm > 0 ? 1.2 * kTickWork * (along(Number(values.xmin) || 0, kWindowCm.x / cm) +
+                                  along(Number(values.ymin) || 0, kWindowCm.y / cm)) :
+                           0;
+    const work = segmentsOf(settings) + ticks;
+    return Number.isFinite(work) ? work : Infinity;
+  };
+  // Segments a millisecond: until a drawing long enough is measured (a
+  // short one's time is mostly the frame and the legend), a guess for a
+  // phone of a few years ago (a desktop of 2024 draws 280); then the
+  // fastest seen.
+  let drawRate = 100;
+  let measured = false;
+  const kMeasurable = 200;  // ms a drawing runs for its speed to be measured
+  const measure = (work, ms) => {
+    if (!(work > 0 && ms > 0 && Number.isFinite(work))) return;
+    const rate = work / ms;
+    drawRate = measured ? Math.max(drawRate, rate) : rate;
+    measured = true;
+  };
+  // A time as people say it, rounded: "40 s", "12 min", "3 h", "5 days".
+  const duration = (ms) => {
+    const s = ms / 1000;
+    if (s < 90) return `${Math.max(1, Math.round(s))} s`;
+    if (s < 90 * 60) return `${Math.round(s / 60)} min`;
+    if (s < 48 * 3600) return `${Math.round(s / 3600)} h`;
+    if (s < 730 * 86400) return `${Math.round(s / 86400)} days`;
+    const years = s / (365.25 * 86400);
+    return years < 1e6 ? `${Math.round(years)} years` : `${years.toPrecision(2)} years`;
+  };
+  // Said once a drawing is expected to take this long, and its time left
+  // said again every second.
+  const kLongDrawing = 2000;
+  let estimateTimer = 0;
+  let progressText = '';  // the core's last report of the drawing under way
+  let progressLeft = null;  // the time left that report gives, and when
+  const estimateText = () => {
+    const {started, work} = current;
+    const elapsed = performance.now() - started;
+    const part = progressText === '' ? '' : ` ${progressText},`;
+    if (progressLeft !== null) {
+      const left = progressLeft.left - (performance.now() - progressLeft.at);
+      return `Drawing…${part} about ${duration(Math.max(left, 1000))} left`;
+    }
+    const total = work / drawRate;
+    if (!Number.isFinite(total)) return `Drawing…${part} longer than anyone can wait`;
+    if (total < kLongDrawing) {
+      return part !== '' ? `Drawing…${part.slice(0, -1)}` : elapsed < 250 ? '' : 'Drawing…';
+    }
+    const left = total - elapsed;
+    return left > 1000 ? `Drawing…${part} about ${duration(left)} left` :
+                         `Drawing…${part} longer than the ${duration(total)} estimated`;
+  };
+  const showEstimate = () => {
+    if (drawing) statusLine.textContent = estimateText() || 'Drawing…';
+  };
+  // The core's report of how far the drawing is: "the curve, 61 %".
+  const showProgress = (text) => {
+    if (!drawing) return;
+    const percent = Number((text.match(/(\d+) %$/) || [])[1]);
+    progressText = text;
+    progressLeft = null;
+    if (text !== '' && percent > 0) {
+      const elapsed = performance.now() - current.started;
+      progressLeft = {left: (elapsed * (100 - percent)) / percent, at: performance.now()};
+      measure((segmentsOf(current.settings) * percent) / 100, elapsed);
+    }
+    statusLine.textContent = estimateText() || 'Drawing…';
   };
 
   const endWorker = () => {
@@ -298,7 +407,7 @@
   };
 
   const finished = (reply) => {
-    const {settings, asked} = current;
+    const {settings, asked, origin, work} = current;
     if (reply.type !== 'picture' && !asked && stillTyping()) {
       // Half-typed: said once the typing pauses or the field is left; the
       // picture before stays, not current.
@@ -317,6 +426,7 @@
     }
     endDrawing();
     if (reply.type === 'picture') {
+      if (reply.runMs > kMeasurable) measure(work, reply.runMs);
       paint(reply, settings);
       drawnKey = JSON.stringify(settings);
       markInvalid(null);
@@ -327,7 +437,7 @@
         plotLink.hidden = false;
       }
       commandLine.textContent = commandOf(settings);
-      remember(settings);
+      remember(settings, origin);
       // How long the program ran, for the page's benchmark.
       document.body.dataset.runMs = reply.runMs.toFixed(1);
       // The SVG's link once the worker has made it, next.
@@ -339,16 +449,16 @@
       const name = textFields.includes(option) ? option : null;
       drawnKey = null;
       clearPlot();
-      showMessage(name === null ? reply.message : `${labelOf(name)}: ${rest}`);
       markInvalid(name);
       setState('refused');
       if (asked && name !== null) fields[name].focus();
+      showMessage(shownEscaped(name === null ? reply.message : `${labelOf(name)}: ${rest}`), name);
     } else {
       // A run-time error: the program's message and what it means.
       const name = causeOf(reply.status, settings);
-      showNoPicture(`${reply.message}\n${meaningOf(reply.status, settings, name)}`, 'error');
       markInvalid(name);
       if (asked && name !== null) fields[name].focus();
+      showNoPicture(`${reply.message}\n${meaningOf(reply.status, settings, name)}`, 'error', name);
     }
   };
 
@@ -425,7 +535,7 @@
         return;
       }
       if (data.type === 'progress') {
-        if (drawing) showStatus(data.text === '' ? 'Drawing…' : `Drawing… ${data.text}`);
+        showProgress(data.text);
         return;
       }
       finished(data);
@@ -453,10 +563,21 @@
     portrait: fields.orientation.value === 'portrait',
   });
 
+  // A control character cannot reach the program in a word of its command
+  // line (a NUL would end the word, a line feed start another): each goes
+  // as a character of the private use area, which no setting takes, and is
+  // shown escaped in the program's message as the command line shows it,
+  // \x00.
+  const passable = (value) => value.replace(
+      /[\u0000-\u001f\u007f]/g, (c) => String.fromCharCode(0xe000 + c.charCodeAt(0)));
+  const shownEscaped = (text) => text.replace(
+      /[\ue000-\ue01f\ue07f]/g,
+      (c) => `\\x${(c.charCodeAt(0) - 0xe000).toString(16).toUpperCase().padStart(2, '0')}`);
+
   // The words of the command line that draws the picture of the settings,
   // as the core takes them; the plot goes to the page.
   const argumentsOf = (settings) => [
-    ...textFields.flatMap((name) => [`--${name}`, settings.values[name]]),
+    ...textFields.flatMap((name) => [`--${name}`, passable(settings.values[name])]),
     ...(settings.portrait ? ['--portrait'] : []),
     ...(settings.plot ? ['--plot', 'CON'] : []),
   ];
@@ -501,9 +622,19 @@
     return text === '' ? location.pathname : `?${text}`;
   };
 
-  // The form as the address says, the built-in values where it says nothing.
+  // The form as the address says, the built-in values where it says
+  // nothing. An address far longer than any settings need (a link cut and
+  // pasted twice, say) is not read: the built-in rose is drawn, and said.
+  const kLongestQuery = 8192;
   const applyAddress = () => {
-    const query = new URLSearchParams(location.search);
+    addressNotice = '';
+    let query = new URLSearchParams(location.search);
+    if (location.search.length > kLongestQuery) {
+      addressNotice = `The address's settings are too long to be read (${
+          location.search.length} characters, at most ${kLongestQuery}): the built-in rose ` +
+                      'is drawn.';
+      query = new URLSearchParams();
+    }
     for (const name of textFields) {
       fields[name].value = query.has(name) ? query.get(name) : fields[name].defaultValue;
     }
@@ -512,17 +643,33 @@
     fields.orientation.value = query.get('orientation') === 'portrait' ? 'portrait' : 'landscape';
   };
 
-  // A picture drawn with other settings than the address's becomes a new
-  // entry of the history.
-  const remember = (settings) => {
+  // The history holds the drawings asked for, one entry each: a drawing of
+  // Draw or Enter (origin 'asked') is a new entry, unless the entry is one
+  // that typing made, which it then takes over; the drawings while typing
+  // (origin 'typed') make one entry, the first a new one and each next
+  // replacing it; a drawing of the address (a link opened, Back, Forward:
+  // origin 'address') makes none, its address written as the page writes
+  // it.
+  const remember = (settings, origin) => {
     const address = queryOf(settings);
     const now = location.search === '' ? location.pathname : location.search;
-    if (address !== now) history.pushState(null, '', address);
+    const typed = origin === 'typed';
+    const entryTyped = Boolean(history.state && history.state.typed);
+    if (origin === 'address') {
+      if (address !== now) history.replaceState(history.state, '', address);
+    } else if (address === now) {
+      if (entryTyped && !typed) history.replaceState({typed: false}, '', address);
+    } else if (entryTyped) {
+      history.replaceState({typed}, '', address);
+    } else {
+      history.pushState({typed}, '', address);
+    }
   };
 
-  // Draws with the form's settings; asked: by Draw (or Enter), not by a
-  // change of a field.
-  const draw = (asked) => {
+  // Draws with the form's settings; origin: 'asked' by Draw (or Enter),
+  // 'typed' by a change of a field, 'address' by the address.
+  const draw = (origin) => {
+    const asked = origin === 'asked';
     clearTimeout(redrawTimer);
     redrawTimer = 0;
     const settings = readSettings();
@@ -552,14 +699,22 @@
     clearTimeout(heldTimer);
     showMessage('');
     markInvalid(null);
-    current = {id: ++lastId, settings, asked};
+    if (origin !== 'address') addressNotice = '';
+    current = {id: ++lastId, settings, asked, origin, work: workOf(settings),
+               started: performance.now()};
     drawing = true;
     stopButton.disabled = false;
     setState('drawing');
+    // "Drawing…" after a moment, so that a short run does not flicker, or
+    // at once with its time when it is long; the time left then every
+    // second.
     clearTimeout(statusTimer);
-    statusTimer = setTimeout(() => {
-      statusLine.textContent = 'Drawing…';
-    }, 250);
+    progressText = '';
+    progressLeft = null;
+    statusLine.textContent = estimateText() || notices();
+    statusTimer = setTimeout(showEstimate, 250);
+    clearInterval(estimateTimer);
+    estimateTimer = setInterval(showEstimate, 1000);
     worker.postMessage({type: 'draw', id: current.id,
                         settings: {arguments: argumentsOf(settings), plot: settings.plot}});
     if (!workerHasModule) {
@@ -577,12 +732,17 @@
     }
   };
 
-  // Ends a drawing that is still going on, as Ctrl+C does on the terminal.
+  // Ends a drawing that is still going on, as Ctrl+C does on the terminal,
+  // and with it the drawing that a keystroke just before would start. The
+  // focus stays where it is (Stop, disabled now, hands it to Draw).
   const stop = () => {
     if (!drawing) return;
+    clearTimeout(redrawTimer);
+    redrawTimer = 0;
+    held = null;
+    clearTimeout(heldTimer);
     endWorker();
     endDrawing();
-    drawButton.focus();
     showNoPicture('Interrupted: the drawing was stopped before it was complete.', 'interrupted');
   };
 
@@ -599,7 +759,7 @@
 
   form.addEventListener('submit', (event) => {
     event.preventDefault();
-    draw(true);
+    draw('asked');
   });
   // A changed setting draws again once the typing pauses.
   form.addEventListener('input', (event) => {
@@ -608,7 +768,7 @@
       typedAt = performance.now();
     }
     clearTimeout(redrawTimer);
-    redrawTimer = setTimeout(() => draw(false), 150);
+    redrawTimer = setTimeout(() => draw('typed'), 150);
   });
   // A field left: what it holds is drawn and said at once.
   form.addEventListener('focusout', (event) => {
@@ -617,7 +777,7 @@
     if (held !== null) {
       showHeld();
     } else if (redrawTimer !== 0) {
-      draw(false);
+      draw('typed');
     }
   });
   stopButton.addEventListener('click', stop);
@@ -639,7 +799,7 @@
   // Back and Forward: the form as the address says, and its picture.
   window.addEventListener('popstate', () => {
     applyAddress();
-    draw(false);
+    draw('address');
   });
   window.addEventListener('resize', fitCanvas);
   exactButton.addEventListener('click', () => {
@@ -647,6 +807,6 @@
     fitCanvas();
   });
   if (location.protocol !== 'file:') applyAddress();
-  draw(false);
+  draw('address');
   fitCanvas();
 })();

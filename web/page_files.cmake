@@ -3,8 +3,8 @@
 # the core; index.html configured with the settings, the fields of the form
 # (FIELDS, made from the table of settings) and with the version
 # of each script and of the core, the start of its SHA-256; the README the
-# page links; the web app's manifest and its icons (from ICONS, the
-# program's own); the service worker, configured with the files it keeps
+# page links; the web app's manifest and its icons (the scalable one from
+# ICONS, the program's own, the large ones from PAGE_ICONS, page_icons.py's); the service worker, configured with the files it keeps
 # and with the version of index.html, which holds the version of every
 # other, and the _headers file of the page's answers. The scripts go without their comments and spaces, their local
 # names shortened (minify.cjs, under Node.js, with emscripten's own terser,
@@ -15,7 +15,7 @@
 #
 #   cmake -DSOURCE_DIR=web -DREADME=README.md -DCORE_DIR=core -DPAGE_DIR=page
 #         -DFIELDS=form_fields.html -DSETTINGS=page_settings.cmake
-#         -DICONS=data/icons/hicolor -DTERSER=emscripten/third_party/terser
+#         -DICONS=data/icons/hicolor -DPAGE_ICONS=web/icons -DTERSER=emscripten/third_party/terser
 #         -DCOMPRESSOR=web/compress.mjs -P page_files.cmake
 include(${SETTINGS})
 file(READ ${FIELDS} PAGE_FIELDS)
@@ -44,10 +44,9 @@ configure_file(${SOURCE_DIR}/roseplot.webmanifest ${PAGE_DIR}/roseplot.webmanife
 configure_file(${ICONS}/scalable/apps/org.example.roseplot.svg ${PAGE_DIR}/icons/roseplot.svg
                COPYONLY)
 set(icons icons/roseplot.svg)
-foreach(size 256 128 48)
-  configure_file(${ICONS}/${size}x${size}/apps/org.example.roseplot.png
-                 ${PAGE_DIR}/icons/roseplot-${size}.png COPYONLY)
-  list(APPEND icons icons/roseplot-${size}.png)
+foreach(name roseplot-192.png roseplot-512-maskable.png)
+  configure_file(${PAGE_ICONS}/${name} ${PAGE_DIR}/icons/${name} COPYONLY)
+  list(APPEND icons icons/${name})
 endforeach()
 
 foreach(file_and_name page.js:JS worker.js:WORKER roseplot_core.wasm:WASM)
@@ -70,7 +69,7 @@ set(core_link "Link: <roseplot_core.wasm?v=${PAGE_WASM_VERSION}>; rel=preload; a
 file(WRITE ${PAGE_DIR}/_headers "/\n  ${core_link}\n/index.html\n  ${core_link}\n")
 list(JOIN icons " " icons)
 set(PAGE_OFFLINE_FILES "./ page.js?v=${PAGE_JS_VERSION} worker.js?v=${PAGE_WORKER_VERSION} \
-roseplot_core.wasm?v=${PAGE_WASM_VERSION} roseplot.webmanifest ${icons}")
+roseplot_core.wasm?v=${PAGE_WASM_VERSION} roseplot.webmanifest ${icons} README.md")
 minified(${SOURCE_DIR}/sw.js sw_script)
 file(CONFIGURE OUTPUT ${PAGE_DIR}/sw.js CONTENT "${sw_script}" @ONLY)
 

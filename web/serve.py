@@ -12,6 +12,10 @@ ETag, answered with 304 Not Modified).
 The headers of a path in the folder's _headers file, as static hosts such
 as Netlify and Cloudflare Pages read it, go with its answer: the build
 names the core there, so that the browser fetches it at once.
+A request whose path cannot name a file (a NUL in it, say) is answered
+with 400 Bad Request and said on the standard error; a request line may
+be as long as a browser sends (2 MiB), so that a long address reaches the
+page, which says what it makes of it.
 Port 0 takes a free port. The page's address is printed on the first line
 of the standard output."""
 
@@ -34,6 +38,8 @@ TYPES = {
 # The encodings, the one preferred first, and the ending of each one's file.
 ENCODINGS = {'br': '.br', 'gzip': '.gz'}
 KEPT = 'public, max-age=31536000, immutable'
+# The longest request line read: Chromium's longest address.
+LONGEST_REQUEST_LINE = 2 * 1024 * 1024
 CHECKED = 'no-cache'
 
 
@@ -52,6 +58,29 @@ class PageHandler(http.server.BaseHTTPRequestHandler):
             # closed, a fetch given up): there is no one left to answer.
             self.close_connection = True
 
+    def handle_one_request(self):
+        # As the standard handler's, but for the request line's length.
+        try:
+            self.raw_requestline = self.rfile.readline(LONGEST_REQUEST_LINE + 1)
+            if len(self.raw_requestline) > LONGEST_REQUEST_LINE:
+                self.requestline = self.request_version = self.command = ''
+                self.send_error(414, 'URI Too Long')
+                return
+            if not self.raw_requestline:
+                self.close_connection = True
+                return
+            if not self.parse_request():
+                return
+            method = getattr(self, 'do_' + self.command, None)
+            if method is None:
+                self.send_error(501, 'Unsupported method (%r)' % self.command)
+                return
+            method()
+            self.wfile.flush()
+        except TimeoutError as e:
+            self.log_error('Request timed out: %r', e)
+            self.close_connection = True
+
     def do_GET(self):
         self.answer(send_body=True)
 
@@ -62,7 +91,12 @@ class PageHandler(http.server.BaseHTTPRequestHandler):
         url = urllib.parse.urlsplit(self.path)
         name = urllib.parse.unquote(url.path).lstrip('/') or 'index.html'
         root = self.server.directory
-        path = os.path.realpath(os.path.join(root, name))
+        try:
+            path = os.path.realpath(os.path.join(root, name))
+        except ValueError as e:  # a NUL, which no file's name holds
+            self.log_error('refused the path %r: %s', url.path, e)
+            self.send_error(400, 'Bad Request')
+            return
         extension = os.path.splitext(path)[1]
         if (not path.startswith(root + os.sep) or not os.path.isfile(path) or
                 extension not in TYPES):
@@ -130,6 +164,11 @@ class PageHandler(http.server.BaseHTTPRequestHandler):
         if self.server.quiet:
             return
         super().log_message(format, *args)
+
+    def log_error(self, format, *args):
+        # Said also when requests are not logged.
+        sys.stderr.write('%s - - [%s] %s\n' % (self.address_string(), self.log_date_time_string(),
+                                               format % args))
 
 
 def read_headers(directory):

@@ -1,7 +1,8 @@
 // What the page's browser test and benchmark share: the page served from a
 // folder on localhost, by a test server that can be told to fail or by the
-// page's own server (web/serve.py), and a headless Chromium of the system
-// driven by puppeteer-core.
+// page's own server (web/serve.py), and a headless browser of the system
+// driven by puppeteer-core: Chromium over its DevTools protocol, or
+// Firefox over WebDriver BiDi.
 import {spawn, spawnSync} from 'node:child_process';
 import {existsSync, mkdtempSync, readFileSync, rmSync, statSync} from 'node:fs';
 import {createServer} from 'node:http';
@@ -25,6 +26,48 @@ export function findChromium() {
     }
   }
   return null;
+}
+
+// Firefox: ROSEPLOT_FIREFOX when it is set, else the first Firefox on the
+// PATH (Debian's firefox-esr). Null when there is none.
+export function findFirefox() {
+  const setting = process.env.ROSEPLOT_FIREFOX;
+  if (setting) return setting;
+  for (const dir of (process.env.PATH || '').split(delimiter)) {
+    for (const name of ['firefox-esr', 'firefox']) {
+      const candidate = join(dir, name);
+      if (dir && existsSync(candidate) && statSync(candidate).isFile()) return candidate;
+    }
+  }
+  return null;
+}
+
+// A headless Firefox with a profile of puppeteer's making, removed on
+// close, its downloads going to downloads (a folder), and with the
+// profile's settings prefs besides.
+export async function startFirefox(executablePath, {downloads, prefs = {}} = {}) {
+  const browser = await puppeteer.launch({
+    browser: 'firefox',
+    executablePath,
+    headless: true,
+    protocolTimeout: 60000,
+    defaultViewport: null,
+    extraPrefsFirefox: {
+      // Downloads saved at once, where the test looks for them, and no
+      // panel of downloads opened, which would take the keys from the page.
+      ...(downloads ? {'browser.download.dir': downloads, 'browser.download.folderList': 2,
+                       'browser.download.useDownloadDir': true,
+                       'browser.download.always_ask_before_handling_new_types': false,
+                       'browser.download.alwaysOpenPanel': false,
+                       'browser.download.panel.shown': true} :
+                      {}),
+      // Nothing but the page: no updates, no start page fetched.
+      'app.update.enabled': false,
+      'browser.startup.homepage_override.mstone': 'ignore',
+      ...prefs,
+    },
+  });
+  return {browser, close: () => browser.close()};
 }
 
 const kTypes = {
@@ -81,11 +124,14 @@ export async function servePage(dir) {
   };
 }
 
-// The page's own server, web/serve.py, on a free port of localhost.
-export async function startPageServer(dir) {
+// The page's own server, web/serve.py, on a free port of localhost; with
+// log, what it says on its standard error is kept (log()), else passed on.
+export async function startPageServer(dir, {log = false} = {}) {
   const script = join(dirname(fileURLToPath(import.meta.url)), '..', 'serve.py');
   const child = spawn('python3', [script, '--port', '0', '--quiet', dir],
-                      {stdio: ['ignore', 'pipe', 'inherit']});
+                      {stdio: ['ignore', 'pipe', log ? 'pipe' : 'inherit']});
+  let said = '';
+  if (log) child.stderr.on('data', (chunk) => { said += chunk; });
   const first = await new Promise((resolve, reject) => {
     createInterface({input: child.stdout}).once('line', resolve);
     child.once('exit', (code) => reject(new Error(`serve.py ended with ${code}`)));
@@ -93,6 +139,7 @@ export async function startPageServer(dir) {
   const url = first.match(/http:\/\/\S+\//)[0];
   return {
     url,
+    log: () => said,
     close: () => new Promise((resolve) => {
       child.once('exit', resolve);
       child.kill();

@@ -6,12 +6,17 @@
 // emulation of a slow phone: the network at 1.6 Mbit/s with a 100 ms round
 // trip, and the processor slowed 4 times (Chromium slows the page's own
 // thread so, not its worker's: the time is also given with the program's
-// run in the worker counted 4 times); and the bytes of every file the page
-// and its worker load, as sent (brotli, as the browser asks, and gzip, as
-// a browser that takes no brotli gets them) and as they are. A
-// measurement, not a test.
+// run in the worker counted 4 times); and the bytes of every file of a
+// first visit, as sent (brotli, as the browser asks, and gzip, as a browser
+// that takes no brotli gets them) and as they are: those the page and its
+// worker load before the picture is painted, and then the service worker's
+// own script and what it fetches to keep (the manifest, the icons, the
+// README; the files the browser has already are taken from its cache and
+// cost nothing). A measurement, not a test.
 //
 //   node page_bench.mjs [URL] [LOADS]     (http://127.0.0.1:8000/, 15 loads)
+import {request} from 'node:http';
+
 import {findChromium, startChromium} from './browser.mjs';
 
 const url = process.argv[2] || 'http://127.0.0.1:8000/';
@@ -44,13 +49,49 @@ async function emulate(page, {network, cpuSlowdown, encodings}) {
 // The files of a load, the worker's script among them, from the page's
 // resource timing: the bytes sent (the body as encoded, none when the
 // browser had the file already) and the HTTP headers, and the file's size.
-const filesOf = (page) => page.evaluate(
-    () => performance.getEntriesByType('navigation')
-              .concat(performance.getEntriesByType('resource'))
-              .map((e) => ({name: new URL(e.name).pathname,
-                            sent: e.transferSize > 0 ? e.encodedBodySize : 0,
-                            header: Math.max(0, e.transferSize - e.encodedBodySize),
-                            size: e.decodedBodySize})));
+// Each file's responseEnd tells whether it came before the picture. A file
+// the browser had and the server said is still current (304 Not Modified)
+// cost its headers alone, fewer bytes than its body.
+const timedFiles = () => performance.getEntriesByType('navigation')
+                             .concat(performance.getEntriesByType('resource'))
+                             .map((e) => {
+                               const sent = e.transferSize > e.encodedBodySize ?
+                                                e.encodedBodySize :
+                                                0;
+                               return {name: new URL(e.name).pathname, sent,
+                                       header: e.transferSize - sent, size: e.decodedBodySize,
+                                       end: e.responseEnd};
+                             });
+const filesOf = (page) => page.evaluate(timedFiles);
+
+// The service worker's fetches once it is active (its install keeps every
+// file it names), and its own script, which no page's timing holds: asked
+// for here as the browser asks for it, with the same encodings.
+async function serviceWorkerFiles(browser, page, encodings) {
+  const active = await page.evaluate(() => Promise.race([
+    navigator.serviceWorker.ready.then(() => true),
+    new Promise((resolve) => setTimeout(() => resolve(false), 20000)),
+  ]));
+  if (!active) throw new Error('no service worker became active');
+  const target = await browser.waitForTarget(
+      (t) => t.type() === 'service_worker' && t.browserContext() === page.browserContext(),
+      {timeout: 10000});
+  const worker = await target.worker();
+  const fetched = (await worker.evaluate(`(${timedFiles.toString()})()`))
+                      .map((file) => ({...file, name: `${file.name} (service worker)`}));
+  const script = await new Promise((resolve, reject) => {
+    request(new URL('sw.js', page.url()), {headers: {'Accept-Encoding': encodings}}, (response) => {
+      let body = 0;
+      response.on('data', (chunk) => { body += chunk.length; });
+      response.on('end', () => {
+        const header = response.rawHeaders.reduce((sum, part) => sum + part.length + 2, 0) +
+                       `HTTP/1.1 ${response.statusCode} ${response.statusMessage}\r\n\r\n`.length;
+        resolve({name: '/sw.js', sent: body, header, size: null, end: Infinity});
+      });
+    }).on('error', reject).end();
+  });
+  return [script, ...fetched.map((file) => ({...file, end: Infinity}))];
+}
 
 // Puppeteer leaves the worker alone: no browser without DevTools stops a
 // worker at its start until told to run it.
@@ -78,7 +119,15 @@ try {
       ]);
       painted.push(paint);
       runs.push(run);
-      files = await filesOf(page);
+      // The first visit's bytes, on the loads not slowed; in all, with the
+      // service worker's, as the browser asks for them (the emulation of
+      // gzip alone is the page's, not the service worker's).
+      if (name !== 'throttled' && i === 0) {
+        files = (await filesOf(page)).map((file) => ({...file, early: file.end <= paint}));
+        if (name === 'unthrottled') {
+          files.push(...await serviceWorkerFiles(browser, page, 'gzip, deflate, br, zstd'));
+        }
+      }
       await context.close();
     }
     results[name] = {painted, runs, files};
@@ -104,21 +153,21 @@ for (const name of ['unthrottled', 'throttled']) {
         ms(quantile(slowed, 0.5))} ms (slowest ${ms(slowed.at(-1))})`);
   }
 }
+const kb = (bytes) => (bytes / 1024).toFixed(1);
 for (const name of ['unthrottled', 'gzip']) {
   const {files} = results[name];
-  let sent = 0;
-  let size = 0;
-  let headers = 0;
   const encoding = name === 'gzip' ? 'gzip' : 'as the browser asks (brotli)';
-  console.log(`files of one load, ${encoding}   sent (KB)   file (KB)`);
+  console.log(`files of a first visit, ${encoding}   sent (KB)   file (KB)`);
   for (const file of files) {
-    sent += file.sent;
-    size += file.size;
-    headers += file.header;
-    console.log(`  ${file.name.padEnd(22)} ${(file.sent / 1024).toFixed(1).padStart(9)} ${
-        (file.size / 1024).toFixed(1).padStart(11)}`);
+    console.log(`  ${file.name.padEnd(36)} ${kb(file.sent).padStart(9)} ${
+        file.size === null ? '' : kb(file.size).padStart(11)}`);
   }
-  console.log(`transferred per load, ${encoding}: ${(sent / 1024).toFixed(1)} KB of bodies (${
-      (size / 1024).toFixed(1)} KB as files), ${((sent + headers) / 1024).toFixed(1)} KB with ` +
-              'the HTTP headers');
+  const sum = (list) => list.reduce((total, file) => total + file.sent + file.header, 0);
+  const early = files.filter((file) => file.early);
+  console.log(`  to the picture: ${kb(sum(early))} KB with the HTTP headers (${
+      kb(early.reduce((total, file) => total + file.sent, 0))} KB of bodies)`);
+  if (name === 'gzip') continue;
+  console.log(`  in all, the service worker's fetches counted: ${kb(sum(files))} KB with the ` +
+              `HTTP headers (${kb(files.reduce((total, file) => total + file.sent, 0))} KB of ` +
+              'bodies)');
 }

@@ -1,15 +1,21 @@
-// The page in a real browser: headless Chromium loads it from localhost,
-// lays it out in the windows people use (a screenshot against the canvas,
-// device pixel for device pixel), clicks, types and presses keys in it,
-// breaks its files and opens it from a file; the pictures, the plots and
-// the messages it shows are compared with the reviewed files and with the
-// native program's own. The page's own server (web/serve.py) is checked
-// too. Installs nothing.
+// The page in a real browser: headless Chromium or Firefox loads it from
+// localhost, lays it out in the windows people use (a screenshot against
+// the canvas, device pixel for device pixel), clicks, types and presses
+// keys in it, breaks its files and opens it from a file; the pictures, the
+// plots and the messages it shows are compared with the reviewed files and
+// with the native program's own. The page's own server (web/serve.py) is
+// checked too. Installs nothing.
 //
-//   node page_test.mjs PAGE_DIR NATIVE_ROSEPLOT SOURCE_DIR
+//   node page_test.mjs PAGE_DIR NATIVE_ROSEPLOT SOURCE_DIR [chromium|firefox]
 //
+// Chromium is driven over its DevTools protocol, Firefox over WebDriver
+// BiDi; a check that needs what puppeteer does over the DevTools protocol
+// alone (an accessibility snapshot, the installability report, the
+// clipboard read) says so in Firefox and is skipped there, or runs there
+// without that part; the colour scheme, emulated in Chromium, is set in a
+// Firefox of its own.
 // Exit code 0 when every check passes, 1 when one fails, 77 when there is
-// no Chromium to run it in.
+// no such browser to run it in.
 import assert from 'node:assert/strict';
 import {cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {request} from 'node:http';
@@ -17,30 +23,49 @@ import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
 import {brotliDecompressSync, gunzipSync} from 'node:zlib';
 
-import {findChromium, runNative, servePage, startChromium, startPageServer} from './browser.mjs';
+import {findChromium, findFirefox, runNative, servePage, startChromium, startFirefox,
+        startPageServer} from './browser.mjs';
 
 const kSkip = 77;
-const [pageDir, nativeBinary, sourceDir] = process.argv.slice(2).map((p) => resolve(p));
-const chromium = findChromium();
-if (!chromium) {
-  console.log('SKIPPED: no Chromium (set ROSEPLOT_CHROMIUM, or put chromium on the PATH)');
+const [pageDir, nativeBinary, sourceDir] = process.argv.slice(2, 5).map((p) => resolve(p));
+const engine = process.argv[5] || 'chromium';
+const firefox = engine === 'firefox';
+const executable = firefox ? findFirefox() : findChromium();
+if (!executable) {
+  console.log(firefox ?
+                  'SKIPPED: no Firefox (set ROSEPLOT_FIREFOX, or install firefox-esr)' :
+                  'SKIPPED: no Chromium (set ROSEPLOT_CHROMIUM, or put chromium on the PATH)');
   process.exit(kSkip);
 }
+console.log(`The page in ${engine} (${executable})`);
 const readme = join(sourceDir, 'docs/roseplot.png');
 
 const scratch = mkdtempSync(join(tmpdir(), 'roseplot-page-test-'));
+const firefoxDownloads = join(scratch, 'downloads');
 const server = await servePage(pageDir);
-const {browser, close} = await startChromium(chromium);
-const page = await browser.newPage();
+const {browser, close} = firefox ? await startFirefox(executable, {downloads: firefoxDownloads}) :
+                                   await startChromium(executable);
+// The tab of the checks (a check of Firefox's colour scheme has another).
+let page = await browser.newPage();
 await page.setViewport({width: 1280, height: 800});
-const session = await page.createCDPSession();
+const session = firefox ? null : await page.createCDPSession();
+
+// A check, or a part of one, that this engine cannot do: said, and skipped.
+class Unsupported extends Error {}
+const chromiumOnly = (why) => {
+  if (firefox) throw new Unsupported(why);
+};
 
 // Every console error and script error of the page and its worker, but for
 // those a check expects (a file its fault makes missing).
+// Without a network: the files fetched, each then taken from the kept ones,
+// and the README's icon, which no one keeps, as Chromium and Firefox say so.
+const kOffline = [/ERR_CONNECTION_REFUSED|Failed to load resource|net::ERR_FAILED/,
+                  /Failed to load ‘.*’\. A ServiceWorker /];
 const errors = [];
 let expectedErrors = [];
 const noteError = (text) => {
-  if (!expectedErrors.some((pattern) => pattern.test(text))) errors.push(text);
+  if (!expectedErrors.some((pattern) => pattern.test(text))) errors.push(`${text} [${checking}]`);
 };
 page.on('pageerror', (e) => noteError(`script error: ${e.message || e}`));
 page.on('console', (message) => {
@@ -50,14 +75,28 @@ page.on('console', (message) => {
 });
 
 let failures = 0;
+let checking = '';
 async function check(name, body) {
+  checking = name;
   try {
     await body();
     console.log(`ok    ${name}`);
   } catch (e) {
+    if (e instanceof Unsupported) {
+      console.log(`skip  ${name}\n      not in ${engine}: ${e.message}`);
+      return;
+    }
     ++failures;
     console.log(`FAIL  ${name}\n      ${String(e.message || e).replace(/\n/g, '\n      ')}`);
   }
+}
+
+// Empties a field as a person does: clicked into, all of it selected, and
+// Backspace.
+async function emptyField(id) {
+  await page.click(`#${id}`);
+  await page.$eval(`#${id}`, (field) => field.select());
+  await page.keyboard.press('Backspace');
 }
 
 // Waits until the page is done with a drawing: drawn, refused, ended by an
@@ -158,13 +197,24 @@ async function serviceWorkerReady() {
 // its own.
 let downloads = 0;
 async function download(selector) {
-  const dir = join(scratch, `download-${++downloads}`);
-  await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: dir});
+  // Firefox saves into the one folder it was started with, emptied here.
+  const dir = firefox ? firefoxDownloads : join(scratch, `download-${++downloads}`);
+  if (firefox) {
+    rmSync(dir, {recursive: true, force: true});
+  } else {
+    await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: dir});
+  }
   await page.click(selector);
   for (let waited = 0; waited < 10000; waited += 50) {
     let names = [];
     try {
-      names = readdirSync(dir).filter((n) => !n.endsWith('.crdownload'));
+      names = readdirSync(dir).filter((n) => !n.endsWith('.crdownload') && !n.endsWith('.part'));
+      // Firefox makes the file empty first, then writes it whole.
+      if (firefox && names.length > 0 &&
+          (readFileSync(join(dir, names[0])).length === 0 ||
+           readdirSync(dir).some((n) => n.endsWith('.part')))) {
+        names = [];
+      }
     } catch {
       // not there yet
     }
@@ -222,7 +272,7 @@ async function screenshotDifferences(scale) {
   }
   const shot = await page.screenshot({encoding: 'base64'});
   if (overlay) await page.evaluate(() => { document.documentElement.style.scrollbarWidth = ''; });
-  return page.evaluate(async (shot, scale) => {
+  return page.evaluate(async (shot, scale, lenient) => {
     const blob = await (await fetch(`data:image/png;base64,${shot}`)).blob();
     const bitmap = await createImageBitmap(blob, {colorSpaceConversion: 'none'});
     const screen = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
@@ -241,6 +291,17 @@ async function screenshotDifferences(scale) {
     // A device pixel's middle on the border of two canvas pixels shows the
     // one before.
     const under = (at) => Math.ceil((at + 0.5) / scale) - 1;
+    // Firefox's nearest neighbour at a scale that is not whole takes the
+    // other of the two pixels a device pixel straddles now and then: there
+    // a device pixel may show either, never a blend of them.
+    const either = lenient && !Number.isInteger(scale) ?
+                       (at) => [Math.floor(at / scale), Math.floor((at + 1) / scale - 1e-9)] :
+                       (at) => [under(at)];
+    const same = (s, x, y) => either(y).some((cy) => either(x).some((cx) => {
+      const d = (cy * canvas.width + cx) * 4;
+      return shown[s] === drawn[d] && shown[s + 1] === drawn[d + 1] &&
+             shown[s + 2] === drawn[d + 2];
+    }));
     const drawn = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     let count = 0;
     let first = '';
@@ -248,8 +309,7 @@ async function screenshotDifferences(scale) {
       for (let x = 0; x < width; ++x) {
         const s = (y * width + x) * 4;
         const d = (under(y) * canvas.width + under(x)) * 4;
-        if (shown[s] !== drawn[d] || shown[s + 1] !== drawn[d + 1] ||
-            shown[s + 2] !== drawn[d + 2]) {
+        if (!same(s, x, y)) {
           if (count++ === 0) {
             first = ` first at device pixel (${x}, ${y}): ${shown.slice(s, s + 3)} instead of ${
                 drawn.slice(d, d + 3)}`;
@@ -258,7 +318,7 @@ async function screenshotDifferences(scale) {
       }
     }
     return count === 0 ? null : `${count} of ${width * height} device pixels differ;${first}`;
-  }, shot, scale);
+  }, shot, scale, firefox);
 }
 
 try {
@@ -270,6 +330,64 @@ try {
     assert.ok(shown.saveEnabled, 'Save PNG is disabled');
     assert.match(await page.$eval('#screen', (c) => getComputedStyle(c).imageRendering),
                  /pixelated|crisp-edges/);
+  });
+
+
+  // The history holds the drawings asked for: typing makes one entry,
+  // Draw takes it over, a link opened makes none. Early, while the tab's
+  // history is short (browsers keep 50 entries).
+  await check('Back returns to the drawing asked for before: one entry for typing with ' +
+              'pauses, one for four fields and Draw, none for a link opened', async () => {
+    const entries = () => page.evaluate(() => history.length);
+    const typeWithPauses = async (id, text) => {
+      await emptyField(id);
+      for (const key of text) {
+        await page.keyboard.type(key);
+        // Long enough for the drawing that typing starts.
+        await new Promise((r) => setTimeout(r, 400));
+      }
+      await page.waitForFunction(() => document.body.dataset.state === 'drawn', {timeout: 5000});
+    };
+    const back = async () => {
+      await page.goBack();
+      return settled();
+    };
+    assert.equal(await load(), 'drawn');
+    let before = await entries();
+    await typeWithPauses('amplitude', '12.5');
+    assert.equal(await entries(), before + 1, 'typing 12.5 with pauses');
+    assert.equal(new URL(page.url()).search, '?amplitude=12.5');
+    assert.equal(await back(), 'drawn');
+    assert.equal(new URL(page.url()).search, '');
+    assert.equal(await page.$eval('#amplitude', (i) => i.value), '3.5');
+    assert.equal(await differencesFromPng(readme), null);
+
+    // Another address: the entry Back left ahead is dropped.
+    assert.equal(await load(`${server.url}?ymin=-4`), 'drawn');
+    before = await entries();
+    for (const [id, value] of [['amplitude', '2'], ['frequency', '3'], ['turns', '2'],
+                               ['xmin', '-6']]) {
+      await typeWithPauses(id, value);
+    }
+    await page.click('#draw');
+    assert.equal(await settled(), 'drawn');
+    assert.equal(await entries(), before + 1, 'four fields and Draw');
+    await page.click('#draw');
+    assert.equal(await settled(), 'drawn');
+    assert.equal(await entries(), before + 1, 'Draw again');
+    assert.equal(await back(), 'drawn');
+    assert.equal(new URL(page.url()).search, '?ymin=-4');
+    assert.deepEqual(await page.evaluate(() => ['amplitude', 'frequency', 'turns', 'xmin'].filter(
+                         (id) => document.getElementById(id).value !==
+                                 document.getElementById(id).defaultValue)),
+                     [], 'fields not built-in after Back');
+
+    // Another address again, and then the link.
+    assert.equal(await load(`${server.url}?ymin=-3`), 'drawn');
+    before = await entries();
+    assert.equal(await load(`${server.url}?amplitude=3.5`), 'drawn');
+    assert.equal(await entries(), before + 1, 'a link to the built-in rose opened');
+    assert.equal(new URL(page.url()).search, '');
   });
 
   // Windows people use. scale: the whole multiple expected, the largest
@@ -483,7 +601,7 @@ try {
       const during = await seen();
       assert.ok(Date.now() - started < 500, 'the page did not answer at once');
       assert.equal(during.state, 'drawing');
-      assert.equal(during.status, 'Drawing…');
+      assert.match(during.status, /^Drawing… about \d+ (s|min|h|days|years) left$/);
       assert.ok(during.canvasOpacity < 0.5, `the old picture's opacity is ${during.canvasOpacity}`);
       assert.ok(!during.saveEnabled, 'Save PNG is enabled');
       await end();
@@ -507,7 +625,8 @@ try {
     });
     await page.click('#draw');
     await page.waitForFunction(
-        () => /^Drawing… the curve, \d+ %$/.test(document.getElementById('status').textContent),
+        () => /^Drawing… the curve, \d+ %, about \d+ (s|min|h|days|years) left$/.test(
+            document.getElementById('status').textContent),
         {timeout: 10000});
     await page.click('#stop');
     assert.equal(await settled(), 'interrupted');
@@ -522,8 +641,7 @@ try {
     assert.equal(native.status, 0, native.stderr);
     assert.equal(await drawWith(), 'drawn');
     const typeInto = async (id, text) => {
-      await page.click(`#${id}`, {clickCount: 3});
-      await page.keyboard.press('Backspace');
+      await emptyField(id);
       await page.keyboard.type(text, {delay: 30});
       await page.waitForFunction(() => document.body.dataset.state !== 'drawn', {timeout: 5000})
           .catch(() => {});
@@ -562,8 +680,7 @@ try {
       self.roseplotSeen.observer.observe(document.body, {attributes: true, childList: true,
                                                          subtree: true, characterData: true});
     });
-    await page.click(`#${id}`, {clickCount: 3});
-    await page.keyboard.press('Backspace');
+    await emptyField(id);
     await page.keyboard.type(text, {delay: 150});
     await page.waitForFunction(() => !['drawing', 'typing'].includes(document.body.dataset.state),
                                {timeout: 10000});
@@ -604,12 +721,13 @@ try {
   await check("a new drawing clears the last one's message: after an error, and after Esc",
               async () => {
     const during = async () => {
-      await page.waitForFunction(() => document.getElementById('status').textContent ===
-                                        'Drawing…', {timeout: 5000});
+      await page.waitForFunction(
+          () => document.getElementById('status').textContent.startsWith('Drawing…'),
+          {timeout: 5000});
       return seen();
     };
     assert.equal(await drawWith({cmPerUnit: '0', values: {step: '1e-9'}}), 'error');
-    await page.click('#cm-per-unit', {clickCount: 3});
+    await emptyField('cm-per-unit');
     await page.keyboard.type('2', {delay: 30});
     let shown = await during();
     assert.equal(shown.message, '');
@@ -625,18 +743,32 @@ try {
 
   await check('leaving a half-typed field says at once what it holds', async () => {
     assert.equal(await drawWith(), 'drawn');
-    await page.click('#ymin', {clickCount: 3});
+    await emptyField('ymin');
     await page.keyboard.type('-5.', {delay: 20});
     await page.waitForFunction(() => document.body.dataset.state === 'typing', {timeout: 5000});
-    const left = Date.now();
+    // Timed in the page, from the field left to the message.
+    await page.evaluate(() => {
+      self.roseplotLeft = {};
+      document.addEventListener('focusout', () => { self.roseplotLeft.key = performance.now(); },
+                                {once: true, capture: true});
+      new MutationObserver((changes, observer) => {
+        if (document.body.dataset.state !== 'refused') return;
+        self.roseplotLeft.said = performance.now();
+        observer.disconnect();
+      }).observe(document.body, {attributes: true});
+    });
     await page.keyboard.press('Tab');
     await page.waitForFunction(() => document.body.dataset.state === 'refused', {timeout: 5000});
-    assert.ok(Date.now() - left < 400, `said after ${Date.now() - left} ms`);
+    const {key, said} = await page.evaluate(() => self.roseplotLeft);
+    assert.ok(said - key < 200, `said after ${said - key} ms`);
     assert.equal((await seen()).message, "YMin: '-5.' is not a decimal number");
   });
 
   await check('a focused invalid field shows its focus ring', async () => {
     assert.equal(await drawWith({xmin: 'x'}), 'refused');
+    // The clip below is in the document's coordinates, the box in the
+    // window's: the same at the top.
+    await page.evaluate(() => scrollTo(0, 0));
     const field = await page.$('#xmin');
     const box = await field.boundingBox();
     // Around the field, not in it, where the caret and the selection are.
@@ -651,6 +783,168 @@ try {
     await page.evaluate(() => document.activeElement.blur());
     const unfocused = await page.screenshot({clip});
     assert.ok(!focused.equals(unfocused), 'focused and unfocused look the same');
+  });
+
+
+  // A refused value beside its field, in view, at a phone's size and a
+  // desktop's: typed into XMin scrolled into view, and Enter.
+  for (const size of [{width: 360, height: 640, ratio: 3, phone: true},
+                      {width: 1920, height: 1080, ratio: 1}]) {
+    await check(`at ${size.width} x ${size.height} the message of a refused value stands ` +
+                'next to its field, in view, and names the field it describes', async () => {
+      await page.setViewport({width: size.width, height: size.height,
+                              deviceScaleFactor: size.ratio, isMobile: Boolean(size.phone),
+                              hasTouch: Boolean(size.phone)});
+      try {
+        assert.equal(await load(), 'drawn');
+        // 1e309 is an extended real, but a corner too far from 0 for the
+        // ticks a run may draw.
+        for (const [value, state] of [['1e309', 'refused'], ['1e', 'refused']]) {
+          await page.$eval('#xmin', (field) => field.scrollIntoView({block: 'center'}));
+          await emptyField('xmin');
+          await page.keyboard.type(value);
+          await page.keyboard.press('Enter');
+          await page.waitForFunction((s) => document.body.dataset.state === s, {timeout: 10000},
+                                     state);
+          const placed = await page.evaluate(() => {
+            const message = document.getElementById('message');
+            const field = document.getElementById('xmin');
+            const m = message.getBoundingClientRect();
+            const f = field.getBoundingClientRect();
+            return {
+              visible: message.checkVisibility({checkOpacity: true, checkVisibilityCSS: true}),
+              text: message.textContent,
+              inside: m.top >= 0 && m.left >= 0 && m.bottom <= innerHeight &&
+                          m.right <= document.documentElement.clientWidth,
+              fieldInside: f.top >= 0 && f.bottom <= innerHeight,
+              gap: m.top - f.bottom,
+              overlap: Math.min(m.right, f.right) - Math.max(m.left, f.left),
+              describedBy: field.getAttribute('aria-describedby').split(' '),
+              errorMessage: field.getAttribute('aria-errormessage'),
+              focus: document.activeElement.id,
+            };
+          });
+          assert.ok(placed.visible, `${value}: the message is not seen`);
+          assert.match(placed.text, value === '1e' ? /^XMin: '1e' is not/ : /^XMin: '1e309' is/);
+          assert.ok(placed.inside && placed.fieldInside,
+                    `${value}: the message or its field out of view: ${JSON.stringify(placed)}`);
+          assert.ok(placed.gap >= 0 && placed.gap < 12 && placed.overlap > 0,
+                    `${value}: the message is not next to its field: ${JSON.stringify(placed)}`);
+          assert.ok(placed.describedBy.includes('message'), placed.describedBy.join(' '));
+          assert.equal(placed.errorMessage, 'message');
+          assert.equal(placed.focus, 'xmin');
+        }
+        assert.equal(await drawWith(), 'drawn');
+        assert.deepEqual(await page.$eval('#xmin', (f) => f.getAttribute('aria-describedby')),
+                         'xmin-note');
+        assert.equal((await seen()).message, '');
+      } finally {
+        await page.setViewport({width: 1280, height: 800});
+      }
+    });
+  }
+
+  await check('Esc right after a keystroke ends the long drawing under way: nothing draws, ' +
+              'the message and the buttons agree, and the focus stays in the field', async () => {
+    await page.goto(`${server.url}?turns=1000&step=0.00001`);
+    await new Promise((r) => setTimeout(r, 1500));
+    assert.equal((await seen()).state, 'drawing');
+    await emptyField('turns');
+    await page.keyboard.type('1');
+    await page.keyboard.press('Escape');
+    assert.equal(await settled(), 'interrupted');
+    // Long after the drawing that the keystroke would have started.
+    await new Promise((r) => setTimeout(r, 1000));
+    const shown = await seen();
+    assert.equal(shown.state, 'interrupted');
+    assert.match(shown.message, /^Interrupted/);
+    assert.equal(shown.status, '');
+    assert.equal(shown.focus, 'turns');
+    assert.ok(!shown.canvasVisible, 'a picture is shown');
+    assert.ok(await page.$eval('#stop', (b) => b.disabled), 'Stop is enabled');
+    assert.equal(await page.$eval('#turns', (i) => i.value), '1');
+  });
+
+  await check('a long drawing says about how long it takes, before and while it draws; a ' +
+              'scale of more ticks than a run may draw is refused', async () => {
+    // 6.3e8 segments; 5.6e10 ticks, beyond the program's bound.
+    assert.equal(await load(`${server.url}?cm-per-unit=1e-9`), 'refused');
+    for (const query of ['?turns=1000&step=0.00001']) {
+      await page.goto(`${server.url}${query}`);
+      await page.waitForFunction(
+          () => /^Drawing… (the curve, \d+ %, )?about \d+ (s|min|h|days|years) left$/.test(
+              document.getElementById('status').textContent),
+          {timeout: 3000});
+      await page.click('#stop');
+      assert.equal(await settled(), 'interrupted');
+    }
+    assert.equal(await drawWith(), 'drawn');
+  });
+
+  // Long values: a rose of a 120-digit amplitude drawn, and a 120-letter
+  // XMin refused, at 320 pixels across.
+  await check('at 320 px a 120-digit value wraps in the heading and the message: nothing ' +
+              'overflows sideways', async () => {
+    await page.setViewport({width: 320, height: 640, deviceScaleFactor: 2});
+    try {
+      const digits = `3.${'1'.repeat(118)}`;
+      assert.equal(await load(`${server.url}?amplitude=${digits}`), 'drawn');
+      assert.ok((await page.$eval('h1', (h) => h.textContent)).includes(digits));
+      for (const state of ['drawn', 'refused']) {
+        if (state === 'refused') {
+          assert.equal(await drawWith({xmin: 'x'.repeat(120)}), 'refused');
+        }
+        const wide = await page.evaluate(() => {
+          const view = document.documentElement;
+          const over = [...document.querySelectorAll('body *')].filter(
+              (e) => e.checkVisibility() && e.getBoundingClientRect().right > view.clientWidth + 0.5);
+          return {scroll: view.scrollWidth, width: view.clientWidth,
+                  over: over.map((e) => e.id || e.tagName)};
+        });
+        assert.ok(wide.scroll <= wide.width && wide.over.length === 0,
+                  `${state}: ${wide.scroll} px wide in ${wide.width}: ${wide.over.join(', ')}`);
+      }
+    } finally {
+      await page.setViewport({width: 1280, height: 800});
+    }
+  });
+
+  await check("a control character in the address is refused and shown escaped, as the " +
+              'command line shows it', async () => {
+    const native = runNative(nativeBinary, ['--xmin', '1\x01\x7f',
+                                            '--png', join(scratch, 'bad.png')]);
+    assert.equal(native.status, 2);
+    assert.equal(await load(`${server.url}?xmin=1%01%7F`), 'refused');
+    assert.equal((await seen()).message,
+                 `XMin: ${native.stderr.split('\n')[0].replace(/^roseplot: --xmin: /, '')}`);
+    assert.equal(await load(`${server.url}?xmin=%00`), 'refused');
+    assert.equal((await seen()).message, "XMin: '\\x00' is not a decimal number");
+  });
+
+  await check("the page's own server: a path with a NUL is a 400 and a line of its log, and " +
+              'an address too long to read draws the built-in rose with a notice', async () => {
+    const own = await startPageServer(pageDir, {log: true});
+    try {
+      const status = (path) => new Promise((done, fail) => {
+        request(new URL(path, own.url), (response) => {
+          response.resume();
+          done(response.statusCode);
+        }).on('error', fail).end();
+      });
+      assert.equal(await status('/%00'), 400);
+      assert.equal(await status('/index.html%00.js'), 400);
+      assert.equal(await status('/'), 200);
+      assert.match(own.log(), /refused the path '\/%00'/);
+      assert.doesNotMatch(own.log(), /Traceback/);
+      assert.equal(await load(`${own.url}?xmin=${'1'.repeat(100 * 1024)}`), 'drawn');
+      assert.equal(await differencesFromPng(readme), null);
+      assert.match((await seen()).status, /^The address's settings are too long to be read/);
+      assert.equal(new URL(page.url()).search, '');
+      assert.equal(await drawWith(), 'drawn');
+      assert.equal((await seen()).status, '');
+    } finally {
+      await own.close();
+    }
   });
 
   // Run-time errors of a coordinate too large, named by their setting: a
@@ -682,7 +976,25 @@ try {
   for (const {scheme, background} of schemes) {
     await check(`in the ${scheme} colour scheme the page is ${scheme}, its text readable, the ` +
                 'picture the same', async () => {
-      await page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: scheme}]);
+      // Firefox's colour scheme is a setting of its profile, not emulated
+      // by puppeteer over WebDriver BiDi: a Firefox of its own for each.
+      let restore;
+      if (firefox) {
+        const other = await startFirefox(executable, {prefs: {
+          'layout.css.prefers-color-scheme.content-override': scheme === 'dark' ? 0 : 1,
+        }});
+        const main = page;
+        restore = async () => {
+          page = main;
+          await other.close();
+        };
+        page = await other.browser.newPage();
+        await page.setViewport({width: 1280, height: 800});
+        assert.equal(await load(), 'drawn');
+      } else {
+        await page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: scheme}]);
+        restore = () => page.emulateMediaFeatures([]);
+      }
       try {
         assert.equal(await drawWith({xmin: 'x'}), 'refused');
         const colours = await page.evaluate(() => {
@@ -712,13 +1024,14 @@ try {
         assert.equal(await drawWith(), 'drawn');
         assert.equal(await screenshotDifferences(1), null);
       } finally {
-        await page.emulateMediaFeatures([]);
+        await restore();
       }
     });
   }
 
   await check('an accessibility snapshot has a heading, the named picture and a label for ' +
               'every field', async () => {
+    chromiumOnly("puppeteer takes an accessibility snapshot over the DevTools protocol only");
     assert.equal(await drawWith(), 'drawn');
     const snapshot = await page.accessibility.snapshot({interestingOnly: false});
     const nodes = [];
@@ -779,13 +1092,17 @@ try {
     assert.equal(await drawWith({values: {...rose, amplitude: '-2.25', step: '0.002'},
                                  orientation: 'portrait'}),
                  'drawn');
-    const context = browser.defaultBrowserContext();
-    await context.overridePermissions(new URL(page.url()).origin,
-                                      ['clipboard-read', 'clipboard-write',
-                                       'clipboard-sanitized-write']);
-    await page.click('#copy-command');
-    const copied = await page.evaluate(() => navigator.clipboard.readText());
-    assert.equal(copied, await page.$eval('#command', (c) => c.textContent));
+    // Firefox lets no page read the clipboard: the command line as shown.
+    let copied = await page.$eval('#command', (c) => c.textContent);
+    if (!firefox) {
+      const context = browser.defaultBrowserContext();
+      await context.overridePermissions(new URL(page.url()).origin,
+                                        ['clipboard-read', 'clipboard-write',
+                                         'clipboard-sanitized-write']);
+      await page.click('#copy-command');
+      copied = await page.evaluate(() => navigator.clipboard.readText());
+      assert.equal(copied, await page.$eval('#command', (c) => c.textContent));
+    }
     assert.equal(copied, 'roseplot --amplitude -2.25 --frequency 2.5 --turns 2 --step 0.002 ' +
                          '--portrait');
     const png = join(scratch, 'copied.png');
@@ -814,8 +1131,10 @@ try {
   for (const {what, path, fault, message} of faults) {
     await check(`${what} is said on the page; put right, Draw draws`, async () => {
       server.faults.set(path, fault);
+      // Firefox says it of the service worker that passed the 404 on.
       expectedErrors = [new RegExp(`404 .*${path.replace('.', '\\.')}`),
-                        /Failed to load resource.*404/];
+                        /Failed to load resource.*404/,
+                        new RegExp(`${path.replace('.', '\\.')}.*A ServiceWorker intercepted`)];
       try {
         assert.equal(await load(), 'failed');
         const shown = await seen();
@@ -935,16 +1254,25 @@ try {
     }
   });
 
-  await check('the manifest is valid, its icons there, and the page installable', async () => {
+  await check("the manifest names the app and its icons, 192 and 512 pixels among them, which " +
+              'the service worker keeps once the picture is painted, and each decodes at its ' +
+              'size; the page is installable', async () => {
     assert.equal(await load(), 'drawn');
     await serviceWorkerReady();
-    const {url, errors, data} = await session.send('Page.getAppManifest');
-    assert.equal(new URL(url).pathname, '/roseplot.webmanifest');
-    assert.deepEqual(errors, []);
-    const manifest = JSON.parse(data);
+    const manifest = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel="manifest"]');
+      return (await fetch(link.href)).json();
+    });
+    assert.equal(manifest.id, './');
     assert.equal(manifest.short_name, 'roseplot');
     assert.equal(manifest.start_url, './');
+    const sizes = manifest.icons.map((i) => `${i.sizes} ${i.type} ${i.purpose || 'any'}`);
+    assert.ok(sizes.includes('192x192 image/png any'), sizes.join(', '));
+    assert.ok(sizes.includes('512x512 image/png maskable'), sizes.join(', '));
     const icons = await page.evaluate(async (icons) => Promise.all(icons.map(async (icon) => {
+      // Kept by the service worker already, as the first visit fetched it.
+      const kept = await caches.match(icon.src);
+      if (!kept) return `${icon.src}: not kept`;
       const response = await fetch(icon.src);
       if (!response.ok) return `${icon.src}: ${response.status}`;
       const image = new Image();
@@ -957,8 +1285,28 @@ try {
                  `${icon.src}: ${response.headers.get('Content-Type')} ${size}`;
     })), manifest.icons);
     assert.deepEqual(icons.filter(Boolean), []);
-    const {installabilityErrors} = await session.send('Page.getInstallabilityErrors');
-    assert.deepEqual(installabilityErrors, []);
+    // The maskable icon's rose inside the circle that every mask leaves.
+    const outside = await page.evaluate(async (src) => {
+      const bitmap = await createImageBitmap(await (await fetch(src)).blob());
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+      canvas.drawImage(bitmap, 0, 0);
+      const {data, width, height} = canvas.getImageData(0, 0, bitmap.width, bitmap.height);
+      let count = 0;
+      for (let y = 0; y < height; ++y) {
+        for (let x = 0; x < width; ++x) {
+          const r = Math.hypot(x + 0.5 - width / 2, y + 0.5 - height / 2);
+          if (r > 0.4 * width && data[(y * width + x) * 4] > 200) ++count;
+        }
+      }
+      return count;
+    }, manifest.icons.find((i) => i.purpose === 'maskable').src);
+    assert.equal(outside, 0, 'white pixels of the rose outside the maskable circle');
+    if (!firefox) {
+      const {errors} = await session.send('Page.getAppManifest');
+      assert.deepEqual(errors, []);
+      const {installabilityErrors} = await session.send('Page.getInstallabilityErrors');
+      assert.deepEqual(installabilityErrors, []);
+    }
   });
 
   await check('a second visit without a network draws the picture, at another address too',
@@ -970,7 +1318,7 @@ try {
       await serviceWorkerReady();
       await offline.close();
       served = false;
-      expectedErrors = [/ERR_CONNECTION_REFUSED|Failed to load resource/];
+      expectedErrors = kOffline;
       for (const address of [offline.url, `${offline.url}?xmin=-6.5`]) {
         assert.equal(await load(address), 'drawn', address);
         assert.equal((await seen()).message, '');
@@ -978,6 +1326,13 @@ try {
       assert.equal(await page.$eval('#xmin', (i) => i.value), '-6.5');
       assert.equal(await drawWith(), 'drawn');
       assert.equal(await differencesFromPng(readme), null);
+      // The README, by its link on the page.
+      await Promise.all([page.waitForNavigation(), page.click('#about a')]);
+      const text = await page.evaluate(() => document.body.textContent);
+      // The browser asks for the README's /favicon.ico, which no one keeps.
+      await new Promise((r) => setTimeout(r, 500));
+      assert.ok(text.startsWith(readFileSync(join(sourceDir, 'README.md'), 'utf8').slice(0, 200)),
+                `the README offline: ${text.slice(0, 80)}`);
     } finally {
       expectedErrors = [];
       if (served) await offline.close();
@@ -1009,7 +1364,7 @@ try {
                                  {timeout: 10000});
       await versions.close();
       served = false;
-      expectedErrors = [/ERR_CONNECTION_REFUSED|Failed to load resource/];
+      expectedErrors = kOffline;
       assert.equal(await load(versions.url), 'drawn');
       assert.match(await page.$eval('h1', (h) => h.textContent), /^roseplot, the next/);
     } finally {
