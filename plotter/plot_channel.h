@@ -47,6 +47,8 @@ struct PlotChannel {
   bool open;                             // opened for writing
   int fd;                                // while open; -1 on a port with nothing attached
   int absent_error;                      // the error of a write to a port with nothing attached
+  int port_err;                          // the system's error of that port's opening; 0: no device
+  const char* device;                    // a port's device file; null when none is there
   bool printer;                          // fd is a printer, where ENOSPC means out of paper
   bool regular_file;                     // fd is a file, which a failing unit must not end in
   ShortString<kMaxPlotNameLength> name;  // the name as bound

@@ -70,10 +70,11 @@ std::string PlotSvg(std::string_view stream);
 // the channel's copy (PlotChannel::copy). What is made goes out in writes
 // of some 64 KiB while the plot is drawn, so that a plot of any length
 // takes little memory; a failed write ends the run with the run-time error
-// stop, as a failing unit of the channel does.
+// stop, as a failing unit of the channel does, its note naming the file as
+// name ("-": the standard output).
 class SvgPlotFile final : public PlotUnitCopy {
  public:
-  explicit SvgPlotFile(int fd) : fd_(fd) {}
+  SvgPlotFile(int fd, std::string_view name) : fd_(fd), name_(name) {}
   void Copy(std::string_view unit) override;
   // The end of the plot: the rest of the document written.
   void Finish();
@@ -82,6 +83,7 @@ class SvgPlotFile final : public PlotUnitCopy {
   void WriteOut();
 
   int fd_;
+  std::string name_;
   SvgPlot svg_;
 };
 

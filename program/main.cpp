@@ -13,6 +13,7 @@
 #include "graphics/graph.h"
 #include "plotter/plot_channel.h"
 #include "program/command_line.h"
+#include "program/likely_fault.h"
 #include "program/rose_program.h"
 #include "program/run_outputs.h"
 #include "system/run_end.h"
@@ -23,6 +24,7 @@ namespace {
 
 void Run(const CommandLine& line) {
   RoseSettings settings = SettingsOf(line);
+  NoteTheLikelyFault(line);
   const std::optional<std::string> plot = line.Name("plot");
   // The plot, the picture or the SVG on the standard output has it to
   // itself.

@@ -19,6 +19,9 @@ namespace rose {
 // own or the folder's owner's; another's is refused, err then EACCES
 // (else 0).
 std::string FinalName(const std::string& path, int& err);
+// Why FinalName refused a name, in the words of the stop's note.
+inline constexpr char kRefusedLinkWords[] =
+    "another user's link in a folder that everyone may write, not followed";
 
 // Whether writing to a and to b reaches one file: the same name, two names
 // of one existing file (its device and inode, symbolic links followed), or

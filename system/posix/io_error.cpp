@@ -1,6 +1,7 @@
 #include "system/io_error.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "system/run_error.h"
 
@@ -44,5 +45,8 @@ int IoErrorNumber(int err) {
 int PrinterErrorNumber(int err) {
   return err == ENOSPC ? static_cast<int>(kPrinterOutOfPaper) : IoErrorNumber(err);
 }
+
+// The program sets no locale: the words are the C library's own, in English.
+std::string IoErrorText(int err) { return std::strerror(err); }
 
 }  // namespace rose

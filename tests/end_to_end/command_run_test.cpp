@@ -211,7 +211,8 @@ TEST_F(CommandRunTest, AnEnlargedPictureRepeatsEachPixel) {
   EXPECT_EQ(Difference(ReadPng(dir / "big.png"), Enlarged(readme_picture, 3)), "");
 }
 
-// The stop's message is the only one: the PNG writer says nothing of its own.
+// The stop's message and its note are all: the PNG writer says nothing of
+// its own (the notes' words are RunErrorNoteTest's).
 TEST_F(CommandRunTest, APictureThatCannotBeWrittenIsARunTimeError) {
   // A FIFO without a reader is not waited for: the opening fails at once,
   // as the plot channel's does.
@@ -236,7 +237,9 @@ TEST_F(CommandRunTest, APictureThatCannotBeWrittenIsARunTimeError) {
         {ROSEPLOT_BINARY, "--plot", dir / "rose.hgl", "--png", c.path, "--scale", c.scale}));
     EXPECT_EQ(run.exit_code, c.code);
     EXPECT_EQ(WithoutPlace(run.output), StopMessage(c.code));
-    EXPECT_EQ(run.errors, "");
+    const std::string note = "roseplot: cannot write '" + c.path + "': ";
+    EXPECT_EQ(run.errors.rfind(note, 0), 0u) << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
     ::unlink((dir / "rose.hgl").c_str());
     EXPECT_EQ(FileNames(dir.Path()), (std::vector<std::string>{"fifo"}));
   }
@@ -340,7 +343,9 @@ TEST_F(CommandRunTest, ThePictureOnTheStandardOutputOrAFifoIsThePictureAlone) {
       RunProgram(Headless({ROSEPLOT_BINARY, "--png", "-", "--plot", dir / "missing/rose.hgl"}));
   EXPECT_EQ(failing.exit_code, 3);
   EXPECT_EQ(failing.output, "");
-  EXPECT_EQ(WithoutPlace(failing.errors), StopMessage(3));
+  const std::string missing_note =
+      "roseplot: cannot write '" + dir / "missing/rose.hgl" + "': No such file or directory\n";
+  EXPECT_EQ(WithoutPlace(failing.errors), StopMessage(3) + missing_note);
 
   // The standard output named as a file is the standard output too, pipe
   // or file, and a descriptor's name its descriptor's file.
@@ -370,7 +375,7 @@ TEST_F(CommandRunTest, ThePictureOnTheStandardOutputOrAFifoIsThePictureAlone) {
       Headless({ROSEPLOT_BINARY, "--png", "/dev/stdout", "--plot", dir / "missing/rose.hgl"}));
   EXPECT_EQ(named_failing.exit_code, 3);
   EXPECT_EQ(named_failing.output, "");
-  EXPECT_EQ(WithoutPlace(named_failing.errors), StopMessage(3));
+  EXPECT_EQ(WithoutPlace(named_failing.errors), StopMessage(3) + missing_note);
 
   // On a terminal the PNG would garble the screen: refused, as a bad
   // command line is, with a word on what to do.
