@@ -7,6 +7,7 @@
 #include "console/text.h"
 #include "plotter/channel_system.h"
 #include "system/io_error.h"
+#include "system/output_files.h"
 #include "system/run_error.h"
 #include "system/system_calls.h"
 
@@ -201,12 +202,16 @@ void OpenBoundPlotChannel(PlotChannel& channel) {
       break;
     case ChannelKind::kDevice:
     case ChannelKind::kFile: {
-      char path[decltype(channel.name)::Capacity() + 1] = {};
-      channel.name.View().copy(path, sizeof path - 1);
       const bool device = target.kind == ChannelKind::kDevice;
-      const char* opened = device ? target.devices[0] : path;
-      const int fd = channel_system::OpenForWriting(opened, !device);
-      if (fd < 0) RunError(IoErrorNumber(-fd), OpeningNote(channel.name, opened, -fd));
+      // A file's link is followed as the other output files' are: in a
+      // folder that everyone may write, only the user's own or the
+      // folder's owner's.
+      int err = 0;
+      const std::string path =
+          device ? std::string(target.devices[0]) : FinalName(std::string(channel.name), err);
+      if (err != 0) RunError(IoErrorNumber(err), CannotWriteNote(channel.name, kRefusedLinkWords));
+      const int fd = channel_system::OpenForWriting(path.c_str(), !device);
+      if (fd < 0) RunError(IoErrorNumber(-fd), OpeningNote(channel.name, path.c_str(), -fd));
       channel.fd = fd;
       break;
     }

@@ -491,29 +491,51 @@ TEST_F(CommandRunTest, PermissionsDecideAsForAFileWrittenInPlace) {
 // A link is followed as the kernel follows it: in a sticky folder that
 // everyone may write (/tmp), one that another user has put there is
 // refused (005), since it may lead to any file of the user's; the user's
-// own is followed. Only root can give a link to another user here.
+// own and the folder owner's are followed. The plot's file, named on the
+// command line or typed at the console, keeps the same rule as the
+// picture's. Only root can give a link to another user here.
 TEST_F(CommandRunTest, AnotherUsersLinkInASharedFolderIsRefused) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can make another user's link";
   constexpr uid_t kNobody = 65534;
   const std::string shared = dir / "shared";
+  const std::string planted = shared + "/planted.png";
   ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
   ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
   WriteFile(dir / "victim.txt", "secret");
-  ASSERT_EQ(::symlink((dir / "victim.txt").c_str(), (shared + "/planted.png").c_str()), 0);
-  ASSERT_EQ(::lchown((shared + "/planted.png").c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(::symlink((dir / "victim.txt").c_str(), planted.c_str()), 0);
+  ASSERT_EQ(::lchown(planted.c_str(), kNobody, kNobody), 0);
   ASSERT_EQ(::symlink((dir / "mine.png").c_str(), (shared + "/mine.png").c_str()), 0);
-  for (const char* option : {"--png", "--svg"}) {
+  const std::string refused = "roseplot: cannot write '" + planted +
+                              "': another user's link in a folder that everyone may write, "
+                              "not followed\n";
+  for (const char* option : {"--png", "--svg", "--plot"}) {
     SCOPED_TRACE(option);
-    ChildResult run = RunProgram(Headless({ROSEPLOT_BINARY, option, shared + "/planted.png"}));
+    std::vector<std::string> argv = {ROSEPLOT_BINARY, option, planted};
+    // The plot drawn without a window: its picture goes nowhere.
+    if (std::string(option) == "--plot") argv.insert(argv.end(), {"--png", "/dev/null"});
+    ChildResult run = RunProgram(Headless(argv));
     EXPECT_EQ(run.exit_code, 5);
     EXPECT_EQ(WithoutPlace(run.output), StopMessage(5));
+    EXPECT_EQ(run.errors, refused);
     EXPECT_EQ(FileContent(dir / "victim.txt"), "secret");
   }
+  ChildResult typed =
+      RunProgram(Headless({ROSEPLOT_PLOTFILE_BINARY, "--png", "/dev/null"}), planted + "\n");
+  EXPECT_EQ(typed.exit_code, 5);
+  EXPECT_EQ(WithoutPlace(typed.output), kPlotFilePrompt + StopMessage(5));
+  EXPECT_EQ(FileContent(dir / "victim.txt"), "secret");
   EXPECT_EQ(RunProgram(Headless({ROSEPLOT_BINARY, "--png", shared + "/mine.png"})).exit_code, 0);
   EXPECT_EQ(Difference(ReadPng(dir / "mine.png"), readme_picture), "");
+  // The folder's owner's link leads where it points.
+  ASSERT_EQ(::chown(shared.c_str(), kNobody, kNobody), 0);
+  EXPECT_EQ(
+      RunProgram(Headless({ROSEPLOT_BINARY, "--plot", planted, "--png", "/dev/null"})).exit_code,
+      0);
+  EXPECT_TRUE(FileContent(dir / "victim.txt") == golden_plot);
   // Outside a shared folder the same link leads where it points.
+  ASSERT_EQ(::chown(shared.c_str(), 0, 0), 0);
   ASSERT_EQ(::chmod(shared.c_str(), 0755), 0);
-  EXPECT_EQ(RunProgram(Headless({ROSEPLOT_BINARY, "--png", shared + "/planted.png"})).exit_code, 0);
+  EXPECT_EQ(RunProgram(Headless({ROSEPLOT_BINARY, "--png", planted})).exit_code, 0);
   EXPECT_EQ(Difference(ReadPng(dir / "victim.txt"), readme_picture), "");
 }
 
