@@ -108,6 +108,9 @@ std::string WriteNote(const PlotChannel& channel, int err) {
 // The note of a file's or a device's failed opening. A device that may not
 // be opened says what would let the user open it.
 std::string OpeningNote(std::string_view name, const char* path, int err) {
+  if (err == kOutputHeld) {
+    return "cannot write " + NoteName(name) + ": another roseplot run is writing it";
+  }
   const std::string hint = channel_system::AccessHint(path, err);
   if (hint.empty()) return CannotWriteNote(name, err);
   return "cannot open " + NoteName(name) + ": " + IoErrorText(err) + hint;
@@ -211,7 +214,10 @@ void OpenBoundPlotChannel(PlotChannel& channel) {
           device ? std::string(target.devices[0]) : FinalName(std::string(channel.name), err);
       if (err != 0) RunError(IoErrorNumber(err), CannotWriteNote(channel.name, kRefusedLinkWords));
       const int fd = channel_system::OpenForWriting(path.c_str(), !device);
-      if (fd < 0) RunError(IoErrorNumber(-fd), OpeningNote(channel.name, path.c_str(), -fd));
+      if (fd < 0) {
+        const int code = -fd == kOutputHeld ? static_cast<int>(kAccessDenied) : IoErrorNumber(-fd);
+        RunError(code, OpeningNote(channel.name, path.c_str(), -fd));
+      }
       channel.fd = fd;
       break;
     }

@@ -70,8 +70,10 @@ void BindPlotChannel(PlotChannel& channel, std::string_view name);
 // Opens the bound channel for writing: a file is created or emptied, a
 // device opened. A file's symbolic link is followed as the other output
 // files' are (FinalName): in a folder that everyone may write, another
-// user's link is run-time error 005, the file it leads to untouched.
-// Run-time error 102 when nothing was ever bound.
+// user's link is run-time error 005, the file it leads to untouched. A
+// file is the run's alone until it ends (OpenOutputAlone): one that
+// another run is writing is run-time error 005 too, and left to that run,
+// not emptied. Run-time error 102 when nothing was ever bound.
 void OpenBoundPlotChannel(PlotChannel& channel);
 // Writes one unit to the open plot channel: one write, checked (and first
 // handed to the channel's copy, which may take it alone). A file is

@@ -51,7 +51,7 @@ bool DeviceThere(const char* device) {
 bool PortAbsent(int err) { return err == ENOENT || err == ENXIO || err == ENODEV || err == EIO; }
 
 int OpenForWriting(const char* path, bool create) {
-  int fd = OpenOutput(path, create);
+  int fd = create ? OpenOutputAlone(path) : OpenOutput(path, false);
   if (fd < 0) return fd;
   if (fd <= STDERR_FILENO) {
     int high = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);

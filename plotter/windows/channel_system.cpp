@@ -49,7 +49,9 @@ bool PortAbsent(int err) {
 
 // The standard channels are open from the start (system/start.h), so an
 // opened fd is above them.
-int OpenForWriting(const char* path, bool create) { return OpenOutput(path, create); }
+int OpenForWriting(const char* path, bool create) {
+  return create ? OpenOutputAlone(path) : OpenOutput(path, false);
+}
 
 // A port that refuses is held by another program, or not the user's to
 // open: no group gives it.
