@@ -31,5 +31,8 @@ std::string NoteName(std::string_view name);
 std::string CannotWriteNote(std::string_view name, int err);
 // The same with the reason in the program's words.
 std::string CannotWriteNote(std::string_view name, std::string_view reason);
+// The note for the standard input, the one channel read, that cannot be
+// read: "cannot read the standard input: " and the system's words.
+std::string CannotReadNote(int err);
 
 }  // namespace rose

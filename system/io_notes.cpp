@@ -28,4 +28,8 @@ std::string CannotWriteNote(std::string_view name, std::string_view reason) {
   return "cannot write " + NoteName(name) + ": " + std::string(reason);
 }
 
+std::string CannotReadNote(int err) {
+  return "cannot read the standard input: " + IoErrorText(err);
+}
+
 }  // namespace rose

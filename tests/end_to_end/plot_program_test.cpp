@@ -144,9 +144,10 @@ TEST_F(PlotProgramTest, AStandardOutputThatTakesNothingIsAWriteFault) {
     const char* what;
     void (*take_away)();  // what becomes of the standard output
     int exit_code;
+    const char* reason;  // the system's, in the stop's note
   };
   const Case cases[] = {
-      {"closed", [] { ::close(STDOUT_FILENO); }, 160},
+      {"closed", [] { ::close(STDOUT_FILENO); }, 160, "Bad file descriptor"},
       {"a pipe nobody reads",
        [] {
          int p[2];
@@ -155,7 +156,7 @@ TEST_F(PlotProgramTest, AStandardOutputThatTakesNothingIsAWriteFault) {
          ::dup2(p[1], STDOUT_FILENO);
          ::close(p[1]);
        },
-       160},
+       160, "Broken pipe"},
       {"a full device",
        [] {
          int full = ::open("/dev/full", O_WRONLY);
@@ -163,7 +164,7 @@ TEST_F(PlotProgramTest, AStandardOutputThatTakesNothingIsAWriteFault) {
          ::dup2(full, STDOUT_FILENO);
          ::close(full);
        },
-       101},
+       101, "No space left on device"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -180,6 +181,9 @@ TEST_F(PlotProgramTest, AStandardOutputThatTakesNothingIsAWriteFault) {
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.exit_code, c.exit_code);
     EXPECT_NE(WithoutPlace(result.errors).find(StopMessage(c.exit_code)), std::string::npos)
+        << result.errors;
+    EXPECT_TRUE(result.errors.ends_with(
+        "roseplot: cannot write the standard output: " + std::string(c.reason) + "\n"))
         << result.errors;
   }
 }
