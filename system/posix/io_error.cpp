@@ -47,6 +47,15 @@ int PrinterErrorNumber(int err) {
 }
 
 // The program sets no locale: the words are the C library's own, in English.
-std::string IoErrorText(int err) { return std::strerror(err); }
+// The page's core, which has no files and no devices, keeps the C
+// library's table of them out (1 KB less to fetch): its words are the
+// number.
+std::string IoErrorText(int err) {
+#ifdef __EMSCRIPTEN__
+  return "errno " + std::to_string(err);
+#else
+  return std::strerror(err);
+#endif
+}
 
 }  // namespace rose

@@ -145,6 +145,11 @@ int EmptiedAlone(int fd) {
 
 std::string FinalName(const std::string& path, int& err) {
   err = 0;
+#ifdef __EMSCRIPTEN__
+  // The page's core has no file system and no links: it leaves the
+  // following out.
+  return path;
+#endif
   std::string name = path;
   // As many links as the system follows in one name.
   for (int links = 0; links < 40; ++links) {
