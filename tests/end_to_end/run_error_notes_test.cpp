@@ -20,10 +20,11 @@ namespace rose {
 
 namespace {
 
-// argv without any display to find.
-std::vector<std::string> Headless(std::vector<std::string> argv) {
+// The program with argv, without any display to find.
+std::vector<std::string> Headless(std::vector<std::string> argv,
+                                  const std::string& program = ROSEPLOT_BINARY) {
   std::vector<std::string> command = {"/usr/bin/env",    "-u", "DISPLAY",         "-u",
-                                      "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER", ROSEPLOT_BINARY};
+                                      "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER", program};
   command.insert(command.end(), argv.begin(), argv.end());
   return command;
 }
@@ -125,9 +126,10 @@ TEST_F(RunErrorNoteTest, EveryStopNamesWhatFailedAndWhy) {
 
 // A serial line's or a printer's device that the user may not open, while
 // its group may: the note says which group to join. The run is nobody's,
-// whom the device's permissions refuse; the device is one of the test's
-// own, with the null device's numbers, so that no port of the machine is
-// ever opened.
+// whom the device's permissions refuse, of a copy of the program in the
+// test's folder, which nobody can reach from any checkout; the device is
+// one of the test's own, with the null device's numbers, so that no port
+// of the machine is ever opened.
 TEST_F(RunErrorNoteTest, ADeviceThatItsGroupMayOpenSaysWhichGroupToJoin) {
   constexpr uid_t kNobody = 65534;
   const group* dialout = ::getgrnam("dialout");
@@ -139,15 +141,16 @@ TEST_F(RunErrorNoteTest, ADeviceThatItsGroupMayOpenSaysWhichGroupToJoin) {
   ASSERT_EQ(::chown(device.c_str(), 0, dialout->gr_gid), 0);
   ASSERT_EQ(::chmod(device.c_str(), 0660), 0);
   ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+  const std::string program = dir / "roseplot";
+  std::filesystem::copy_file(ROSEPLOT_BINARY, program);
   const std::vector<std::string> command =
-      ProgramCommand(Headless({"--plot", device, "--png", "/dev/null"}));
+      ProgramCommand(Headless({"--plot", device, "--png", "/dev/null"}, program));
   const ChildResult run = RunInChild([&] {
     if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
       ::_exit(126);
     }
     ExecCommand(command);
   });
-  if (run.exit_code == 127) GTEST_SKIP() << "nobody cannot start the program here";
   EXPECT_EQ(run.exit_code, 5);
   EXPECT_EQ(WithoutPlace(run.output), StopMessage(5));
   EXPECT_EQ(run.errors, "roseplot: cannot open '" + device +
