@@ -24,7 +24,9 @@ void ReadLine(ShortString<255>& line) {
       Filled filled = console_detail::FillInput(-1);
       // A line must be read: standard input that cannot be read stops the
       // run, not only the keyboard.
-      if (const int err = console_detail::UnreadableInput(); err != 0) RunError(IoErrorNumber(err));
+      if (const int err = console_detail::UnreadableInput(); err != 0) {
+        RunError(IoErrorNumber(err), CannotReadNote(err));
+      }
       if (filled == Filled::kEnd) break;
       if (filled == Filled::kNothing) continue;
     }

@@ -2,9 +2,12 @@
 
 #include <unistd.h>
 
+#include <string>
+
 #include "console/text.h"
 #include "plotter/private/channel_system.h"
 #include "system/io_error.h"
+#include "system/output_files.h"
 #include "system/run_error.h"
 #include "system/system_calls.h"
 
@@ -27,9 +30,13 @@ bool SameLetters(std::string_view a, std::string_view b) {
 // on the PC, so that a run which never plots is not stopped by it. The first
 // write then fails: 160 when the device is missing or has no hardware
 // behind it, else with the opening's error (005 without permission).
+//
+// The port's device and the opening's error stay with the channel for that
+// write's note (PortNote).
 void OpenPort(PlotChannel& channel, const ChannelTarget& port) {
   channel.fd = -1;
   const char* device = PortDevice(port);
+  channel.device = device;
   if (device == nullptr) {
     channel.absent_error = kDeviceWriteFault;
     return;
@@ -39,8 +46,74 @@ void OpenPort(PlotChannel& channel, const ChannelTarget& port) {
     channel.fd = fd;
     return;
   }
+  channel.port_err = -fd;
   channel.absent_error =
       channel_system::PortAbsent(-fd) ? static_cast<int>(kDeviceWriteFault) : IoErrorNumber(-fd);
+}
+
+// A port's name in the notes: in capitals, without the ":" ("LPT1").
+std::string PortName(std::string_view name) {
+  if (name.size() > 1 && name.back() == ':') name.remove_suffix(1);
+  std::string upper(name);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+bool IsPrinterPort(const ChannelTarget& port) {
+  for (const ChannelTarget& printer : channel_system::PrinterPorts()) {
+    if (printer.devices == port.devices) return true;
+  }
+  return false;
+}
+
+// The note of the first write to a port that could not be opened: no
+// device there, no hardware behind it, or refused.
+std::string PortNote(const PlotChannel& channel) {
+  const ChannelTarget port = ChannelTargetOf(channel.name);
+  const std::string name = PortName(channel.name);
+  const int err = channel.port_err;
+  if (channel.device != nullptr && err != 0 && !channel_system::PortAbsent(err)) {
+    return name + ": cannot open " + NoteName(channel.device) + ": " + IoErrorText(err) +
+           channel_system::AccessHint(channel.device, err);
+  }
+  std::string note = name + (IsPrinterPort(port) ? ": no printer at " : ": no serial port at ");
+  if (channel.device != nullptr) return note + channel.device + " (" + IoErrorText(err) + ")";
+  for (std::size_t i = 0; i < port.devices.size() && port.devices[i] != nullptr; ++i) {
+    note += (i == 0 ? "" : " or ") + std::string(port.devices[i]);
+  }
+  return note;
+}
+
+// The note of a failed write: the file, the port's device or the standard
+// output, and why.
+std::string WriteNote(const PlotChannel& channel, int err) {
+  const ChannelTarget target = ChannelTargetOf(channel.name);
+  switch (target.kind) {
+    case ChannelKind::kStandardOutput:
+      return CannotWriteNote("", err);
+    case ChannelKind::kPort:
+      if ((channel.printer ? PrinterErrorNumber(err) : IoErrorNumber(err)) == kPrinterOutOfPaper) {
+        return PortName(channel.name) + ": the printer at " + channel.device + " is out of paper";
+      }
+      return PortName(channel.name) + ": " + CannotWriteNote(channel.device, err);
+    case ChannelKind::kDevice:
+    case ChannelKind::kFile:
+      break;
+  }
+  return CannotWriteNote(channel.name, err);
+}
+
+// The note of a file's or a device's failed opening. A device that may not
+// be opened says what would let the user open it.
+std::string OpeningNote(std::string_view name, const char* path, int err) {
+  if (err == kOutputHeld) {
+    return "cannot write " + NoteName(name) + ": another roseplot run is writing it";
+  }
+  const std::string hint = channel_system::AccessHint(path, err);
+  if (hint.empty()) return CannotWriteNote(name, err);
+  return "cannot open " + NoteName(name) + ": " + IoErrorText(err) + hint;
 }
 
 // The console dialogue of the file channel; the typed line becomes the
@@ -88,6 +161,8 @@ void ClosePlotChannel(PlotChannel& channel) {
   channel.open = false;
   channel.fd = -1;
   channel.absent_error = 0;
+  channel.port_err = 0;
+  channel.device = nullptr;
   channel.printer = false;
   channel.regular_file = false;
 }
@@ -130,11 +205,19 @@ void OpenBoundPlotChannel(PlotChannel& channel) {
       break;
     case ChannelKind::kDevice:
     case ChannelKind::kFile: {
-      char path[decltype(channel.name)::Capacity() + 1] = {};
-      channel.name.View().copy(path, sizeof path - 1);
       const bool device = target.kind == ChannelKind::kDevice;
-      int fd = channel_system::OpenForWriting(device ? target.devices[0] : path, !device);
-      if (fd < 0) RunError(IoErrorNumber(-fd));
+      // A file's link is followed as the other output files' are: in a
+      // folder that everyone may write, only the user's own or the
+      // folder's owner's.
+      int err = 0;
+      const std::string path =
+          device ? std::string(target.devices[0]) : FinalName(std::string(channel.name), err);
+      if (err != 0) RunError(IoErrorNumber(err), CannotWriteNote(channel.name, kRefusedLinkWords));
+      const int fd = channel_system::OpenForWriting(path.c_str(), !device);
+      if (fd < 0) {
+        const int code = -fd == kOutputHeld ? static_cast<int>(kAccessDenied) : IoErrorNumber(-fd);
+        RunError(code, OpeningNote(channel.name, path.c_str(), -fd));
+      }
       channel.fd = fd;
       break;
     }
@@ -150,7 +233,7 @@ void WritePlotUnit(const PlotChannel& channel, std::string_view unit) {
     if (channel.copy->only) return;
   }
   if (!channel.open) RunError(kFileNotOpen);
-  if (channel.fd < 0) RunError(channel.absent_error);
+  if (channel.fd < 0) RunError(channel.absent_error, PortNote(channel));
   std::size_t written = 0;
   int err = sys::WriteAll(channel.fd, unit.data(), unit.size(), written);
   if (err == 0) return;
@@ -159,7 +242,7 @@ void WritePlotUnit(const PlotChannel& channel, std::string_view unit) {
     // with the last whole unit, as a device or a viewer reads it.
     channel_system::CutOff(channel.fd, written);
   }
-  RunError(channel.printer ? PrinterErrorNumber(err) : IoErrorNumber(err));
+  RunError(channel.printer ? PrinterErrorNumber(err) : IoErrorNumber(err), WriteNote(channel, err));
 }
 
 }  // namespace rose

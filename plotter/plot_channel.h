@@ -47,6 +47,8 @@ struct PlotChannel {
   bool open;                             // opened for writing
   int fd;                                // while open; -1 on a port with nothing attached
   int absent_error;                      // the error of a write to a port with nothing attached
+  int port_err;                          // the system's error of that port's opening; 0: no device
+  const char* device;                    // a port's device file; null when none is there
   bool printer;                          // fd is a printer, where ENOSPC means out of paper
   bool regular_file;                     // fd is a file, which a failing unit must not end in
   ShortString<kMaxPlotNameLength> name;  // the name as bound
@@ -66,7 +68,12 @@ void OpenPlotChannel(PlotChannel& channel, ShortString<255>& file_name, Int16 ki
 // a NUL. The earlier binding's opening is closed.
 void BindPlotChannel(PlotChannel& channel, std::string_view name);
 // Opens the bound channel for writing: a file is created or emptied, a
-// device opened. Run-time error 102 when nothing was ever bound.
+// device opened. A file's symbolic link is followed as the other output
+// files' are (FinalName): in a folder that everyone may write, another
+// user's link is run-time error 005, the file it leads to untouched. A
+// file is the run's alone until it ends (OpenOutputAlone): one that
+// another run is writing is run-time error 005 too, and left to that run,
+// not emptied. Run-time error 102 when nothing was ever bound.
 void OpenBoundPlotChannel(PlotChannel& channel);
 // Writes one unit to the open plot channel: one write, checked (and first
 // handed to the channel's copy, which may take it alone). A file is

@@ -242,7 +242,7 @@ void SvgPlotFile::Finish() {
 void SvgPlotFile::WriteOut() {
   std::string& made = svg_.Made();
   if (int err = sys::WriteAll(fd_, made.data(), made.size()); err != 0) {
-    RunError(IoErrorNumber(err));
+    RunError(IoErrorNumber(err), CannotWriteNote(name_, err));
   }
   made.clear();
 }

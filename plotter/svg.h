@@ -101,10 +101,12 @@ std::string PlotSvg(std::string_view stream, bool long_side_x = false);
 // the channel's copy (PlotChannel::copy). What is made goes out in writes
 // once the plot is drawn (each pen's layer is complete only then), in
 // writes of some 64 KiB; a failed write ends the run with the run-time error
-// stop, as a failing unit of the channel does.
+// stop, as a failing unit of the channel does, its note naming the file as
+// name ("-": the standard output).
 class SvgPlotFile final : public PlotUnitCopy {
  public:
-  explicit SvgPlotFile(int fd, bool long_side_x = false) : fd_(fd), svg_(long_side_x) {}
+  SvgPlotFile(int fd, std::string_view name, bool long_side_x = false)
+      : fd_(fd), name_(name), svg_(long_side_x) {}
   void Copy(std::string_view unit) override;
   // The end of the plot: the rest of the document written.
   void Finish();
@@ -113,6 +115,7 @@ class SvgPlotFile final : public PlotUnitCopy {
   void WriteOut();
 
   int fd_;
+  std::string name_;
   SvgPlot svg_;
 };
 

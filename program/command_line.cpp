@@ -136,6 +136,7 @@ std::string ReadSetting(const Setting& setting, std::string_view text, SettingVa
         return option + ": " + Quoted(text) + " is not greater than zero";
       }
       value.decimal = decimal;
+      value.text = std::string(text);
       break;
     }
     case SettingRule::kWholeNumber:

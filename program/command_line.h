@@ -25,7 +25,8 @@ struct SettingValue {
   bool given = false;
   Extended decimal = 0.0_ext;  // a decimal, the nearest extended real to it as written
   int whole = 0;               // a whole number
-  // A name as given; --plot's "-", the standard output, is kept as "CON".
+  // A name or a decimal as given; --plot's "-", the standard output, is
+  // kept as "CON".
   std::string text;
 };
 

@@ -19,6 +19,7 @@
 #include "plotter/plot_summary.h"
 #include "plotter/plotter_state.h"
 #include "program/command_line.h"
+#include "program/likely_fault.h"
 #include "program/rose_program.h"
 #include "program/run_outputs.h"
 #include "program/run_size.h"
@@ -63,6 +64,7 @@ void TellALongRun(const RoseSettings& settings) {
 
 void Run(const CommandLine& line) {
   RoseSettings settings = SettingsOf(line);
+  NoteTheLikelyFault(line);
   // The plot's measure draws the whole plot: a long one is told first, once.
   bool told = false;
   if (line["plot-info"].given) {

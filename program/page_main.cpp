@@ -94,7 +94,7 @@ class SvgUnits final : public PlotUnitCopy {
 };
 
 PageDriver page_driver;
-SvgPlotFile svg{kPageSvgFd};
+SvgPlotFile svg{kPageSvgFd, "-"};
 std::string message;
 std::string legend_numbers;
 

@@ -33,19 +33,19 @@ int OpenOutputFile(const std::string& name, bool& replacing) {
   if (name == "-") return STDOUT_FILENO;
   int err = 0;
   const std::string path = FinalName(name, err);
-  if (err != 0) RunError(IoErrorNumber(err));
+  if (err != 0) RunError(IoErrorNumber(err), CannotWriteNote(name, kRefusedLinkWords));
   const OutputName there = OutputNameKind(path.c_str());
   if (there == OutputName::kOther) {
     const int fd = OpenOutput(path.c_str(), true);
-    if (fd < 0) RunError(IoErrorNumber(-fd));
+    if (fd < 0) RunError(IoErrorNumber(-fd), CannotWriteNote(name, -fd));
     return fd;
   }
   // A file that may not be written is not replaced either.
   if (there == OutputName::kFile && (err = FileWriteError(path.c_str())) != 0) {
-    RunError(IoErrorNumber(err));
+    RunError(IoErrorNumber(err), CannotWriteNote(name, err));
   }
   const int fd = OpenReplacement(path.c_str());
-  if (fd < 0) RunError(IoErrorNumber(-fd));
+  if (fd < 0) RunError(IoErrorNumber(-fd), CannotWriteNote(name, -fd));
   replacing = true;
   return fd;
 }
@@ -93,7 +93,7 @@ RunOutputs::RunOutputs(const CommandLine& line, const RoseSettings& settings) {
     if (!name) continue;
     bool replacing = false;
     const int fd = OpenOutputFile(*name, replacing);
-    opened_.push_back({kind.make(line), fd, replacing});
+    opened_.push_back({kind.make(line), *name, fd, replacing});
   }
   for (Opened& each : opened_) each.output->Begin(each.fd, settings);
 }
@@ -108,9 +108,13 @@ void RunOutputs::Finish(const CaptureDriver& capture) {
   // Every file is written before any takes its name's place.
   for (const Opened& each : opened_) {
     if (each.replacing) {
-      if (int err = CommitReplacement(each.fd); err != 0) RunError(IoErrorNumber(err));
+      if (int err = CommitReplacement(each.fd); err != 0) {
+        RunError(IoErrorNumber(err), CannotWriteNote(each.name, err));
+      }
     } else if (each.fd != STDOUT_FILENO) {
-      if (int err = CloseOutput(each.fd); err != 0) RunError(IoErrorNumber(err));
+      if (int err = CloseOutput(each.fd); err != 0) {
+        RunError(IoErrorNumber(err), CannotWriteNote(each.name, err));
+      }
     }
   }
 }

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -75,6 +76,7 @@ class RunOutputs {
  private:
   struct Opened {
     std::unique_ptr<RunOutput> output;
+    std::string name;  // the file's, as given
     int fd;
     bool replacing;  // a file replaced whole once its content is written
   };

@@ -2,6 +2,8 @@
 // given them, written as it is drawn. A run without plotter output makes
 // them all the same, for the SVG alone: its channel gets not one byte.
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "plotter/plotter_state.h"
 #include "plotter/svg.h"
@@ -13,8 +15,10 @@ namespace {
 
 class SvgOutput final : public RunOutput {
  public:
+  explicit SvgOutput(std::string name) : name_(std::move(name)) {}
   void Begin(int fd, const RoseSettings& settings) override {
-    svg_.emplace(fd, settings.device.profile != nullptr && settings.device.profile->long_side_x);
+    svg_.emplace(fd, name_,
+                 settings.device.profile != nullptr && settings.device.profile->long_side_x);
     svg_->only = !settings.plotter_on;
     SetPlotCopy(&*svg_);
   }
@@ -25,13 +29,14 @@ class SvgOutput final : public RunOutput {
   }
 
  private:
+  std::string name_;
   std::optional<SvgPlotFile> svg_;
 };
 
 }  // namespace
 
-std::unique_ptr<RunOutput> MakeSvgOutput(const CommandLine&) {
-  return std::make_unique<SvgOutput>();
+std::unique_ptr<RunOutput> MakeSvgOutput(const CommandLine& line) {
+  return std::make_unique<SvgOutput>(line.Name("svg").value_or("-"));
 }
 
 }  // namespace rose

@@ -19,6 +19,9 @@ namespace rose {
 // own or the folder's owner's; another's is refused, err then EACCES
 // (else 0).
 std::string FinalName(const std::string& path, int& err);
+// Why FinalName refused a name, in the words of the stop's note.
+inline constexpr char kRefusedLinkWords[] =
+    "another user's link in a folder that everyone may write, not followed";
 
 // Whether writing to a and to b reaches one file: the same name, two names
 // of one existing file (its device and inode, symbolic links followed), or
@@ -33,6 +36,19 @@ bool NameSameFile(const char* a, const char* b);
 // terminal; its writes then block as usual, so that a slow reader paces
 // them. create: a file is created or emptied. Gives the fd, or -errno.
 int OpenOutput(const char* path, bool create);
+// Opens path for writing as OpenOutput(path, true) does, a file created or
+// emptied, but a file is emptied only once this run has it to itself: it is
+// first locked for writing, with the advisory lock that every run of the
+// program takes on the file it writes so (flock, or on Windows a lock of a
+// byte far past any end). While another run holds the lock the file is
+// left as it is and the opening fails with kOutputHeld. Only a regular
+// file is locked; a device, a FIFO or a pipe is opened as it is. A file
+// system that keeps no locks has the file written all the same. The lock
+// goes with the fd.
+int OpenOutputAlone(const char* path);
+// The error of OpenOutputAlone for a file that another run holds
+// (EWOULDBLOCK, ERROR_LOCK_VIOLATION).
+extern const int kOutputHeld;
 
 // What a name holds for an output: a file, nothing (the name is free), or
 // anything else (a device, a FIFO, a folder, a name that cannot be looked

@@ -1,5 +1,7 @@
 #include "system/run_error.h"
 
+#include <string>
+
 #include "system/run_end.h"
 
 #if defined(_WIN32)
@@ -14,6 +16,25 @@ namespace rose {
 namespace {
 
 char HexDigit(unsigned value) { return "0123456789ABCDEF"[value & 0xF]; }
+
+// The arithmetic stops' note as the standard error receives it.
+char arithmetic_note[sizeof "roseplot: \n" + kMostStopNote];
+std::size_t arithmetic_note_size = 0;
+
+bool IsArithmeticStop(int code) {
+  return code == kDivisionByZero || code == kFloatingPointOverflow || code == kInvalidOperation;
+}
+
+[[noreturn]] void StopAt(int code, std::uintptr_t address, std::string_view note) {
+  RunStopHooks();
+  if (note.empty() && IsArithmeticStop(code)) note = {arithmetic_note, arithmetic_note_size};
+  EndWithMessage(RunErrorText(code, ExecutableOffset(address)).View(), code, note);
+}
+
+// One byte back from the return address is inside the call.
+std::uintptr_t CallSite(void* return_address) {
+  return reinterpret_cast<std::uintptr_t>(return_address) - 1;
+}
 
 }  // namespace
 
@@ -51,14 +72,26 @@ RunErrorText::RunErrorText(int code, std::uintptr_t offset) {
   put(".\r\n");
 }
 
-void RunErrorAt(int code, std::uintptr_t address) {
-  RunStopHooks();
-  EndWithMessage(RunErrorText(code, ExecutableOffset(address)).View(), code);
+void RunErrorAt(int code, std::uintptr_t address) { StopAt(code, address, {}); }
+
+void RunError(int code) { StopAt(code, CallSite(__builtin_return_address(0)), {}); }
+
+void RunError(int code, std::string_view note) {
+  const std::uintptr_t place = CallSite(__builtin_return_address(0));
+  if (note.empty()) StopAt(code, place, {});
+  const std::string line = "roseplot: " + std::string(note) + "\n";
+  StopAt(code, place, line);
 }
 
-void RunError(int code) {
-  // The return address lies just behind the call; one byte back is inside it.
-  RunErrorAt(code, reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)) - 1);
+void SetArithmeticStopNote(std::string_view note) {
+  arithmetic_note_size = 0;
+  if (note.empty()) return;
+  note = note.substr(0, kMostStopNote);
+  const std::string_view parts[] = {"roseplot: ", note, "\n"};
+  for (std::string_view part : parts) {
+    part.copy(arithmetic_note + arithmetic_note_size, part.size());
+    arithmetic_note_size += part.size();
+  }
 }
 
 void DisplayLost() {

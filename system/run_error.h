@@ -36,9 +36,22 @@ enum RunErrorCode : int {
 
 // Ends the program with the error stop, naming the caller's call site.
 [[noreturn]] __attribute__((noinline)) void RunError(int code);
+// The same with a line after the message, on the standard error, that names
+// what failed and why: "roseplot: ", note and a line end ("cannot write
+// 'x.png': No such file or directory"). An empty note adds nothing.
+[[noreturn]] __attribute__((noinline)) void RunError(int code, std::string_view note);
 // The same for a fault at a given code address (the floating-point trap's).
 // Async-signal-safe.
 [[noreturn]] void RunErrorAt(int code, std::uintptr_t address);
+
+// The line that an arithmetic stop (200, 205, 207) adds after its message
+// when the stop names none of its own: what of the run likely led to it,
+// such as the option whose value the arithmetic could not carry. Written
+// as RunError's note; kept in place, since the stop may come from the
+// floating-point trap's handler, and cut to kMostStopNote characters.
+// Empty: none.
+inline constexpr std::size_t kMostStopNote = 200;
+void SetArithmeticStopNote(std::string_view note);
 
 // The stop of a run whose display has gone away while graphics were on: the
 // X server ended, its connection broke, or the window was destroyed from

@@ -48,7 +48,8 @@ Filled FillInput(int timeout_ms) {
       input.at_end = true;
       return Filled::kEnd;
     }
-    RunError(IoErrorNumber(errno));
+    const int err = errno;
+    RunError(IoErrorNumber(err), CannotReadNote(err));
   }
   if (n == 0) {
     if (terminal && (fd.revents & (POLLHUP | POLLERR))) TerminalGone();

@@ -15,7 +15,7 @@ void Write(std::string_view text) {
   int err = sys::WriteAll(STDOUT_FILENO, text.data(), text.size());
   if (err == 0) return;
   if (err == EIO && ::isatty(STDOUT_FILENO)) console_detail::TerminalGone();
-  RunError(IoErrorNumber(err));
+  RunError(IoErrorNumber(err), CannotWriteNote("", err));
 }
 
 void ClrScr() {

@@ -56,7 +56,7 @@ Filled ReadFailed(DWORD err) {
     return Filled::kEnd;
   }
   if (CannotBeRead(err)) return Unreadable(err);
-  RunError(IoErrorNumber(static_cast<int>(err)));
+  RunError(IoErrorNumber(static_cast<int>(err)), CannotReadNote(static_cast<int>(err)));
 }
 
 unsigned Modifiers(DWORD state) {

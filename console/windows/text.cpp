@@ -20,7 +20,7 @@ constexpr int kStandardOutput = 1;
 void Write(std::string_view text) {
   int err = sys::WriteAll(kStandardOutput, text.data(), text.size());
   if (err == 0) return;
-  RunError(IoErrorNumber(err));
+  RunError(IoErrorNumber(err), CannotWriteNote("", err));
 }
 
 void ClrScr() {

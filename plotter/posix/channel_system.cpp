@@ -3,11 +3,13 @@
 #include "plotter/private/channel_system.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "system/output_files.h"
 
@@ -49,7 +51,7 @@ bool DeviceThere(const char* device) {
 bool PortAbsent(int err) { return err == ENOENT || err == ENXIO || err == ENODEV || err == EIO; }
 
 int OpenForWriting(const char* path, bool create) {
-  int fd = OpenOutput(path, create);
+  int fd = create ? OpenOutputAlone(path) : OpenOutput(path, false);
   if (fd < 0) return fd;
   if (fd <= STDERR_FILENO) {
     int high = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
@@ -59,6 +61,19 @@ int OpenForWriting(const char* path, bool create) {
     fd = high;
   }
   return fd;
+}
+
+// A serial line's or a printer's device belongs to a group of its users
+// (dialout, lp) that may write it; root's group is no such group.
+std::string AccessHint(const char* device, int err) {
+  struct stat st {};
+  if (err != EACCES || ::stat(device, &st) != 0 || !S_ISCHR(st.st_mode) ||
+      (st.st_mode & S_IWGRP) == 0 || st.st_gid == 0) {
+    return {};
+  }
+  const group* owners = ::getgrgid(st.st_gid);
+  if (owners == nullptr || owners->gr_name == nullptr) return {};
+  return ": add yourself to the " + std::string(owners->gr_name) + " group";
 }
 
 bool IsPrinter(int fd) {

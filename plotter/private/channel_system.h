@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 
 #include "plotter/plot_channel.h"
 
@@ -25,9 +26,15 @@ bool DeviceThere(const char* device);
 bool PortAbsent(int err);
 
 // Opens path for writing as every output is opened (OpenOutput: never
-// waiting at the opening). The fd is above the standard ones, so that the
-// console never writes into the plot. Returns the fd, or -err.
+// waiting at the opening); create: a file is created or emptied, once this
+// run has it to itself (OpenOutputAlone: -kOutputHeld while another run
+// writes it). The fd is above the standard ones, so that the console never
+// writes into the plot. Returns the fd, or -err.
 int OpenForWriting(const char* path, bool create);
+// What the user can do about a device that err, of its opening, refused:
+// ": add yourself to the dialout group" where the device's group may
+// write it; else empty.
+std::string AccessHint(const char* device, int err);
 // Whether fd is a printer, where a full device means out of paper.
 bool IsPrinter(int fd);
 // Whether fd is a file, which a failing unit must not end in.

@@ -7,6 +7,8 @@
 #include <io.h>
 #include <windows.h>
 
+#include <string>
+
 #include "system/output_files.h"
 
 namespace rose::channel_system {
@@ -47,7 +49,13 @@ bool PortAbsent(int err) {
 
 // The standard channels are open from the start (system/start.h), so an
 // opened fd is above them.
-int OpenForWriting(const char* path, bool create) { return OpenOutput(path, create); }
+int OpenForWriting(const char* path, bool create) {
+  return create ? OpenOutputAlone(path) : OpenOutput(path, false);
+}
+
+// A port that refuses is held by another program, or not the user's to
+// open: no group gives it.
+std::string AccessHint(const char*, int) { return {}; }
 
 // A printer that is out of paper says so itself (ERROR_OUT_OF_PAPER): no
 // fd needs to be known as a printer.

@@ -1,6 +1,7 @@
 #include "system/io_error.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "system/run_error.h"
 
@@ -43,6 +44,18 @@ int IoErrorNumber(int err) {
 
 int PrinterErrorNumber(int err) {
   return err == ENOSPC ? static_cast<int>(kPrinterOutOfPaper) : IoErrorNumber(err);
+}
+
+// The program sets no locale: the words are the C library's own, in English.
+// The page's core, which has no files and no devices, keeps the C
+// library's table of them out (1 KB less to fetch): its words are the
+// number.
+std::string IoErrorText(int err) {
+#ifdef __EMSCRIPTEN__
+  return "errno " + std::to_string(err);
+#else
+  return std::strerror(err);
+#endif
 }
 
 }  // namespace rose

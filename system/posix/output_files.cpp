@@ -4,6 +4,7 @@
 #include <limits.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef __linux__
@@ -113,10 +114,42 @@ void SyncFolderOf(const std::string& path) {
   ::close(fd);
 }
 
+// OpenOutput's opening, with flags beside its own.
+int OpenWithFlags(const char* path, int flags) {
+  const int fd = ::open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | flags, 0666);
+  if (fd < 0) return -errno;
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+// The file at fd, opened for OpenOutputAlone, locked and emptied: fd, or
+// -errno with fd closed. A file system without locks (ENOLCK, EINVAL) has
+// the file written unlocked.
+int EmptiedAlone(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return fd;
+  // With LOCK_NB the call never waits, and no signal interrupts it.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    ::close(fd);
+    return -EWOULDBLOCK;
+  }
+  if (::ftruncate(fd, 0) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return -err;
+  }
+  return fd;
+}
+
 }  // namespace
 
 std::string FinalName(const std::string& path, int& err) {
   err = 0;
+#ifdef __EMSCRIPTEN__
+  // The page's core has no file system and no links: it leaves the
+  // following out.
+  return path;
+#endif
   std::string name = path;
   // As many links as the system follows in one name.
   for (int links = 0; links < 40; ++links) {
@@ -147,12 +180,16 @@ bool NameSameFile(const char* a, const char* b) {
 }
 
 int OpenOutput(const char* path, bool create) {
-  const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | (create ? O_CREAT | O_TRUNC : 0);
-  const int fd = ::open(path, flags, 0666);
-  if (fd < 0) return -errno;
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
+  return OpenWithFlags(path, create ? O_CREAT | O_TRUNC : 0);
 }
+
+int OpenOutputAlone(const char* path) {
+  // O_CREAT without O_TRUNC: the file is emptied once it is locked.
+  const int fd = OpenWithFlags(path, O_CREAT);
+  return fd < 0 ? fd : EmptiedAlone(fd);
+}
+
+const int kOutputHeld = EWOULDBLOCK;
 
 OutputName OutputNameKind(const char* path) {
   struct stat st {};

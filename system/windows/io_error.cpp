@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "system/run_error.h"
 
 namespace rose {
@@ -89,5 +91,21 @@ int IoErrorNumber(int err) {
 
 // A printer out of paper says so itself (ERROR_OUT_OF_PAPER).
 int PrinterErrorNumber(int err) { return IoErrorNumber(err); }
+
+// In the language of the user's system, as its own programs say it.
+std::string IoErrorText(int err) {
+  char* text = nullptr;
+  const DWORD size = ::FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, static_cast<DWORD>(err), 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string words = size > 0 && text != nullptr ? std::string(text, size) : std::string();
+  if (text != nullptr) ::LocalFree(text);
+  while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' ' ||
+                            words.back() == '.')) {
+    words.pop_back();
+  }
+  if (words.empty()) words = "system error " + std::to_string(err);
+  return words;
+}
 
 }  // namespace rose

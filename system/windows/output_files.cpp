@@ -163,6 +163,40 @@ int OpenOutput(const char* path, bool create) {
   return fd >= 0 ? fd : -err;
 }
 
+// The lock is of one byte far past any end a file can reach: Windows' locks
+// keep others from the bytes they cover, and this one covers none that is
+// ever read or written.
+int OpenOutputAlone(const char* path) {
+  const std::wstring name = Wide(path);
+  if (IsReadOnlyFile(name)) return -static_cast<int>(ERROR_ACCESS_DENIED);
+  // OPEN_ALWAYS: a file that is there is not emptied yet.
+  const HANDLE handle =
+      ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return -static_cast<int>(::GetLastError());
+  if (::GetFileType(handle) == FILE_TYPE_DISK) {
+    OVERLAPPED far_byte{};
+    far_byte.Offset = 0xFFFFFFFE;
+    far_byte.OffsetHigh = 0x7FFFFFFF;
+    if (!::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                      &far_byte) &&
+        ::GetLastError() == ERROR_LOCK_VIOLATION) {
+      ::CloseHandle(handle);
+      return -static_cast<int>(ERROR_LOCK_VIOLATION);
+    }
+    if (!::SetEndOfFile(handle)) {
+      const int err = static_cast<int>(::GetLastError());
+      ::CloseHandle(handle);
+      return -err;
+    }
+  }
+  int err = 0;
+  const int fd = FdOf(handle, err);
+  return fd >= 0 ? fd : -err;
+}
+
+const int kOutputHeld = ERROR_LOCK_VIOLATION;
+
 OutputName OutputNameKind(const char* path) {
   const HANDLE handle = LookAt(path);
   if (handle == INVALID_HANDLE_VALUE) {

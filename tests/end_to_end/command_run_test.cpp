@@ -211,7 +211,8 @@ TEST_F(CommandRunTest, AnEnlargedPictureRepeatsEachPixel) {
   EXPECT_EQ(Difference(ReadPng(dir / "big.png"), Enlarged(readme_picture, 3)), "");
 }
 
-// The stop's message is the only one: the PNG writer says nothing of its own.
+// The stop's message and its note are all: the PNG writer says nothing of
+// its own (the notes' words are RunErrorNoteTest's).
 TEST_F(CommandRunTest, APictureThatCannotBeWrittenIsARunTimeError) {
   // A FIFO without a reader is not waited for: the opening fails at once,
   // as the plot channel's does.
@@ -236,7 +237,9 @@ TEST_F(CommandRunTest, APictureThatCannotBeWrittenIsARunTimeError) {
         {ROSEPLOT_BINARY, "--plot", dir / "rose.hgl", "--png", c.path, "--scale", c.scale}));
     EXPECT_EQ(run.exit_code, c.code);
     EXPECT_EQ(WithoutPlace(run.output), StopMessage(c.code));
-    EXPECT_EQ(run.errors, "");
+    const std::string note = "roseplot: cannot write '" + c.path + "': ";
+    EXPECT_EQ(run.errors.rfind(note, 0), 0u) << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
     ::unlink((dir / "rose.hgl").c_str());
     EXPECT_EQ(FileNames(dir.Path()), (std::vector<std::string>{"fifo"}));
   }
@@ -340,7 +343,9 @@ TEST_F(CommandRunTest, ThePictureOnTheStandardOutputOrAFifoIsThePictureAlone) {
       RunProgram(Headless({ROSEPLOT_BINARY, "--png", "-", "--plot", dir / "missing/rose.hgl"}));
   EXPECT_EQ(failing.exit_code, 3);
   EXPECT_EQ(failing.output, "");
-  EXPECT_EQ(WithoutPlace(failing.errors), StopMessage(3));
+  const std::string missing_note =
+      "roseplot: cannot write '" + dir / "missing/rose.hgl" + "': No such file or directory\n";
+  EXPECT_EQ(WithoutPlace(failing.errors), StopMessage(3) + missing_note);
 
   // The standard output named as a file is the standard output too, pipe
   // or file, and a descriptor's name its descriptor's file.
@@ -370,7 +375,7 @@ TEST_F(CommandRunTest, ThePictureOnTheStandardOutputOrAFifoIsThePictureAlone) {
       Headless({ROSEPLOT_BINARY, "--png", "/dev/stdout", "--plot", dir / "missing/rose.hgl"}));
   EXPECT_EQ(named_failing.exit_code, 3);
   EXPECT_EQ(named_failing.output, "");
-  EXPECT_EQ(WithoutPlace(named_failing.errors), StopMessage(3));
+  EXPECT_EQ(WithoutPlace(named_failing.errors), StopMessage(3) + missing_note);
 
   // On a terminal the PNG would garble the screen: refused, as a bad
   // command line is, with a word on what to do.
@@ -491,29 +496,51 @@ TEST_F(CommandRunTest, PermissionsDecideAsForAFileWrittenInPlace) {
 // A link is followed as the kernel follows it: in a sticky folder that
 // everyone may write (/tmp), one that another user has put there is
 // refused (005), since it may lead to any file of the user's; the user's
-// own is followed. Only root can give a link to another user here.
+// own and the folder owner's are followed. The plot's file, named on the
+// command line or typed at the console, keeps the same rule as the
+// picture's. Only root can give a link to another user here.
 TEST_F(CommandRunTest, AnotherUsersLinkInASharedFolderIsRefused) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can make another user's link";
   constexpr uid_t kNobody = 65534;
   const std::string shared = dir / "shared";
+  const std::string planted = shared + "/planted.png";
   ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
   ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
   WriteFile(dir / "victim.txt", "secret");
-  ASSERT_EQ(::symlink((dir / "victim.txt").c_str(), (shared + "/planted.png").c_str()), 0);
-  ASSERT_EQ(::lchown((shared + "/planted.png").c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(::symlink((dir / "victim.txt").c_str(), planted.c_str()), 0);
+  ASSERT_EQ(::lchown(planted.c_str(), kNobody, kNobody), 0);
   ASSERT_EQ(::symlink((dir / "mine.png").c_str(), (shared + "/mine.png").c_str()), 0);
-  for (const char* option : {"--png", "--svg"}) {
+  const std::string refused = "roseplot: cannot write '" + planted +
+                              "': another user's link in a folder that everyone may write, "
+                              "not followed\n";
+  for (const char* option : {"--png", "--svg", "--plot"}) {
     SCOPED_TRACE(option);
-    ChildResult run = RunProgram(Headless({ROSEPLOT_BINARY, option, shared + "/planted.png"}));
+    std::vector<std::string> argv = {ROSEPLOT_BINARY, option, planted};
+    // The plot drawn without a window: its picture goes nowhere.
+    if (std::string(option) == "--plot") argv.insert(argv.end(), {"--png", "/dev/null"});
+    ChildResult run = RunProgram(Headless(argv));
     EXPECT_EQ(run.exit_code, 5);
     EXPECT_EQ(WithoutPlace(run.output), StopMessage(5));
+    EXPECT_EQ(run.errors, refused);
     EXPECT_EQ(FileContent(dir / "victim.txt"), "secret");
   }
+  ChildResult typed =
+      RunProgram(Headless({ROSEPLOT_PLOTFILE_BINARY, "--png", "/dev/null"}), planted + "\n");
+  EXPECT_EQ(typed.exit_code, 5);
+  EXPECT_EQ(WithoutPlace(typed.output), kPlotFilePrompt + StopMessage(5));
+  EXPECT_EQ(FileContent(dir / "victim.txt"), "secret");
   EXPECT_EQ(RunProgram(Headless({ROSEPLOT_BINARY, "--png", shared + "/mine.png"})).exit_code, 0);
   EXPECT_EQ(Difference(ReadPng(dir / "mine.png"), readme_picture), "");
+  // The folder's owner's link leads where it points.
+  ASSERT_EQ(::chown(shared.c_str(), kNobody, kNobody), 0);
+  EXPECT_EQ(
+      RunProgram(Headless({ROSEPLOT_BINARY, "--plot", planted, "--png", "/dev/null"})).exit_code,
+      0);
+  EXPECT_TRUE(FileContent(dir / "victim.txt") == golden_plot);
   // Outside a shared folder the same link leads where it points.
+  ASSERT_EQ(::chown(shared.c_str(), 0, 0), 0);
   ASSERT_EQ(::chmod(shared.c_str(), 0755), 0);
-  EXPECT_EQ(RunProgram(Headless({ROSEPLOT_BINARY, "--png", shared + "/planted.png"})).exit_code, 0);
+  EXPECT_EQ(RunProgram(Headless({ROSEPLOT_BINARY, "--png", planted})).exit_code, 0);
   EXPECT_EQ(Difference(ReadPng(dir / "victim.txt"), readme_picture), "");
 }
 

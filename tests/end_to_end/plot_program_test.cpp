@@ -7,12 +7,17 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +25,7 @@
 #include "tests/support/program_texts.h"
 #include "tests/support/stop_message.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 #include "tests/support/write_trace.h"
 
 namespace rose {
@@ -28,10 +34,15 @@ namespace {
 
 const std::string& kPrompt = kPlotFilePrompt;
 
-// The command line of a run that finds no display and needs none.
-std::vector<std::string> Headless(const std::string& binary) {
-  return {"/usr/bin/env",    "-u",   "DISPLAY", "-u",       "WAYLAND_DISPLAY", "-u",
-          "SDL_VIDEODRIVER", binary, "--png",   "/dev/null"};
+// The command line of a run that finds no display and needs none, with
+// options after the picture's.
+std::vector<std::string> Headless(const std::string& binary,
+                                  const std::vector<std::string>& options = {}) {
+  std::vector<std::string> argv = {"/usr/bin/env",    "-u",       "DISPLAY",         "-u",
+                                   "WAYLAND_DISPLAY", "-u",       "SDL_VIDEODRIVER", binary,
+                                   "--png",           "/dev/null"};
+  argv.insert(argv.end(), options.begin(), options.end());
+  return argv;
 }
 
 ChildResult RunHeadless(const std::string& binary, const std::string& typed) {
@@ -133,9 +144,10 @@ TEST_F(PlotProgramTest, AStandardOutputThatTakesNothingIsAWriteFault) {
     const char* what;
     void (*take_away)();  // what becomes of the standard output
     int exit_code;
+    const char* reason;  // the system's, in the stop's note
   };
   const Case cases[] = {
-      {"closed", [] { ::close(STDOUT_FILENO); }, 160},
+      {"closed", [] { ::close(STDOUT_FILENO); }, 160, "Bad file descriptor"},
       {"a pipe nobody reads",
        [] {
          int p[2];
@@ -144,7 +156,7 @@ TEST_F(PlotProgramTest, AStandardOutputThatTakesNothingIsAWriteFault) {
          ::dup2(p[1], STDOUT_FILENO);
          ::close(p[1]);
        },
-       160},
+       160, "Broken pipe"},
       {"a full device",
        [] {
          int full = ::open("/dev/full", O_WRONLY);
@@ -152,7 +164,7 @@ TEST_F(PlotProgramTest, AStandardOutputThatTakesNothingIsAWriteFault) {
          ::dup2(full, STDOUT_FILENO);
          ::close(full);
        },
-       101},
+       101, "No space left on device"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -169,6 +181,9 @@ TEST_F(PlotProgramTest, AStandardOutputThatTakesNothingIsAWriteFault) {
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.exit_code, c.exit_code);
     EXPECT_NE(WithoutPlace(result.errors).find(StopMessage(c.exit_code)), std::string::npos)
+        << result.errors;
+    EXPECT_TRUE(result.errors.ends_with(
+        "roseplot: cannot write the standard output: " + std::string(c.reason) + "\n"))
         << result.errors;
   }
 }
@@ -257,6 +272,100 @@ TEST_F(PlotProgramTest, EachUnitLeavesTheProgramAsOneSystemCall) {
   for (const std::string& unit : plot_writes) written += unit;
   EXPECT_TRUE(written == FileContent(ROSEPLOT_TEST_DATA "/rose_plot.hgl"));
   EXPECT_TRUE(FileContent(dir / "plot.hgl") == written);
+}
+
+// The run that holds the flock of the file at path, of the runs given: its
+// pid, or 0 (the kernel's list of locks names the file by its inode).
+pid_t LockHolder(const std::string& path, const std::vector<pid_t>& runs) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return 0;
+  std::ifstream locks("/proc/locks");
+  std::string line;
+  while (std::getline(locks, line)) {
+    // "1: FLOCK  ADVISORY  WRITE 4711 fd:01:1313282 0 EOF"
+    std::istringstream fields(line);
+    std::string number, kind, advisory, mode, file;
+    pid_t pid = 0;
+    if (!(fields >> number >> kind >> advisory >> mode >> pid >> file) || kind != "FLOCK") continue;
+    if (file.substr(file.rfind(':') + 1) != std::to_string(st.st_ino)) continue;
+    if (std::find(runs.begin(), runs.end(), pid) != runs.end()) return pid;
+  }
+  return 0;
+}
+
+// Eight runs to one plot file at a time: the first to open it has it to
+// itself, and its plot is whole; each of the others ends at the opening with
+// 005 and a word on why, the file untouched. The runs are let go at once;
+// the one that holds the file is held still until the others have ended,
+// so that each of them finds it held.
+TEST_F(PlotProgramTest, APlotFileThatAnotherRunWritesIsLeftToIt) {
+  constexpr int kRuns = 8;
+  // Long enough a plot that the runs meet: 4 MB.
+  auto plot_to = [](const std::string& file) {
+    return Headless(ROSEPLOT_BINARY, {"--plot", file, "--step", "0.00005"});
+  };
+  ASSERT_EQ(RunProgram(plot_to(dir / "alone.hgl")).exit_code, 0);
+  const std::string plot = dir / "rose.hgl";
+  TempDir outputs;
+  int gate[2];
+  ASSERT_EQ(::pipe(gate), 0);
+  std::vector<pid_t> runs;
+  for (int i = 0; i < kRuns; ++i) {
+    const std::vector<std::string> command = ProgramCommand(plot_to(plot));
+    const std::string output = outputs / std::to_string(i);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const int out = ::open((output + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int err = ::open((output + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (out < 0 || err < 0) ::_exit(90);
+      ::dup2(out, STDOUT_FILENO);
+      ::dup2(err, STDERR_FILENO);
+      // The gate opens once every run has closed its copy of the writing
+      // end and the test its own.
+      ::close(gate[1]);
+      char byte = 0;
+      if (::read(gate[0], &byte, 1) != 0) ::_exit(91);
+      ::close(gate[0]);
+      ExecCommand(command);
+    }
+    ASSERT_GT(pid, 0);
+    runs.push_back(pid);
+  }
+  ::close(gate[0]);
+  ::close(gate[1]);
+  pid_t holder = 0;
+  WaitUntil(
+      DeadlineIn(std::chrono::seconds(20)), [&] { return (holder = LockHolder(plot, runs)) != 0; },
+      std::chrono::milliseconds(1));
+  if (holder != 0) ::kill(holder, SIGSTOP);
+  std::vector<ChildResult> results(kRuns);
+  for (int i = 0; i < kRuns; ++i) {
+    if (runs[i] == holder) continue;
+    if (!WaitForChild(runs[i], std::chrono::seconds(60), results[i])) ::kill(runs[i], SIGKILL);
+  }
+  if (holder != 0) ::kill(holder, SIGCONT);
+  for (int i = 0; i < kRuns; ++i) {
+    if (runs[i] != holder) continue;
+    if (!WaitForChild(runs[i], std::chrono::seconds(60), results[i])) ::kill(runs[i], SIGKILL);
+  }
+  EXPECT_NE(holder, 0) << "no run was seen holding the file";
+  int whole = 0;
+  for (int i = 0; i < kRuns; ++i) {
+    SCOPED_TRACE("run " + std::to_string(i));
+    const std::string output = FileContent(outputs / (std::to_string(i) + ".out"));
+    const std::string errors = FileContent(outputs / (std::to_string(i) + ".err"));
+    if (results[i].exit_code == 0) {
+      ++whole;
+      EXPECT_EQ(runs[i], holder);
+      continue;
+    }
+    EXPECT_EQ(results[i].exit_code, 5);
+    EXPECT_EQ(WithoutPlace(output), StopMessage(5));
+    EXPECT_EQ(errors,
+              "roseplot: cannot write '" + plot + "': another roseplot run is writing it\n");
+  }
+  EXPECT_EQ(whole, 1);
+  EXPECT_TRUE(FileContent(plot) == FileContent(dir / "alone.hgl")) << "the plot is not whole";
 }
 
 }  // namespace

@@ -467,7 +467,9 @@ TEST_F(SvgTest, TheStandardOutputCarriesTheSvgAloneAndOutputsShareNoFile) {
       RunProgram(Headless({ROSEPLOT_BINARY, "--svg", "-", "--plot", dir / "missing/rose.hgl"}));
   EXPECT_EQ(failing.exit_code, 3);
   EXPECT_EQ(failing.output, "");
-  EXPECT_EQ(WithoutPlace(failing.errors), StopMessage(3));
+  EXPECT_EQ(WithoutPlace(failing.errors), StopMessage(3) + "roseplot: cannot write '" +
+                                              dir / "missing/rose.hgl" +
+                                              "': No such file or directory\n");
   ::unlink((dir / "rose.svg").c_str());
 
   const std::string d = dir.Path();

@@ -1,5 +1,6 @@
 #include "plotter/plot_channel.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -168,6 +169,58 @@ TEST_F(PlotChannelTest, AUnitIsWrittenWholeOrTheProgramStops) {
     EXPECT_EQ(result.exit_code, c.exit_code);
     EXPECT_EQ(WithoutPlace(result.output), c.exit_code == 0 ? "" : StopMessage(c.exit_code));
     EXPECT_EQ(FileContent(path), c.stored);
+  }
+}
+
+// A port tells what failed in the line after the stop: at its first unit
+// what kept it from opening (no device, no hardware behind the device, or
+// the device's refusal), and of a failed write its device and why. The
+// channels are set up as an opening leaves them: no port is ever opened.
+TEST_F(PlotChannelTest, APortSaysWhatFailedAfterTheStop) {
+  const std::string refused = dir / "ttyS1";  // not there: no group to name
+  struct Case {
+    const char* name;
+    const char* device;  // as the opening found it
+    int open_err;        // the opening's error; 0: opened, onto /dev/null
+    int write_err;       // the write's, once opened
+    bool printer;
+    int code;
+    std::string note;
+  };
+  const Case cases[] = {
+      {"COM1", nullptr, ENOENT, 0, false, 160, "COM1: no serial port at /dev/ttyS0"},
+      {"lpt3:", nullptr, ENOENT, 0, false, 160, "LPT3: no printer at /dev/lp2 or /dev/usb/lp2"},
+      {"Lpt2", "/dev/lp1", ENXIO, 0, false, 160,
+       "LPT2: no printer at /dev/lp1 (No such device or address)"},
+      {"COM2", refused.c_str(), EACCES, 0, false, 5,
+       "COM2: cannot open '" + refused + "': Permission denied"},
+      {"PRN", "/dev/lp0", 0, ENOSPC, true, 159, "PRN: the printer at /dev/lp0 is out of paper"},
+      {"aux", "/dev/ttyS0", 0, EIO, false, 160,
+       "AUX: cannot write '/dev/ttyS0': Input/output error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<ScriptedReply> replies = {{Reply::kFail, c.write_err}};
+    ChildResult result = RunInChild([&] {
+      PlotChannel& channel = plotter.PlotFile;
+      BindPlotChannel(channel, c.name);
+      channel.open = true;
+      channel.device = c.device;
+      channel.printer = c.printer;
+      if (c.open_err == 0) {
+        channel.fd = ::open("/dev/null", O_WRONLY);
+      } else {
+        channel.fd = -1;
+        channel.port_err = c.device != nullptr ? c.open_err : 0;
+        channel.absent_error = c.code;
+      }
+      script = &replies;
+      sys::SetWrite(ScriptedWrite);
+      PlotterCommand(channel, "IN;");
+    });
+    EXPECT_EQ(result.exit_code, c.code);
+    EXPECT_EQ(WithoutPlace(result.output), StopMessage(c.code));
+    EXPECT_EQ(result.errors, "roseplot: " + c.note + "\n");
   }
 }
 

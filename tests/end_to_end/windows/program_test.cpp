@@ -11,6 +11,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -159,9 +160,10 @@ TEST_F(WindowsProgramTest, ThePlotOnTheStandardOutputIsTheFilesBytes) {
   EXPECT_TRUE(run.output == FileContent(ROSEPLOT_TEST_DATA "/rose_plot.hgl"));
 }
 
-// The run-time errors: the number, the exit code, and a place that the
+// The run-time errors: the number, the exit code, a place that the
 // program's debug information names (addr2line takes the image base, 0x140000000,
-// plus the offset).
+// plus the offset), and the note after it that names the file, in the
+// system's words for why.
 TEST_F(WindowsProgramTest, RunTimeErrorsEndTheRunWithTheirNumberAndPlace) {
   ::mkdir((dir / "folder").c_str(), 0755);
   // The software extended real stops in its own check of the division, the
@@ -174,29 +176,37 @@ TEST_F(WindowsProgramTest, RunTimeErrorsEndTheRunWithTheirNumberAndPlace) {
     std::vector<std::string> arguments;
     int code;
     const char* source;  // the file of the place
+    std::string note;    // how the note begins; empty: none
   };
   const Case cases[] = {
       {"centimetres per unit 0: a division by zero",
        true,
        {"--png", WindowsName(dir / "z.png")},
        200,
-       soft ? "numbers/soft_extended.h" : "plotunit/world_window.cpp"},
+       soft ? "numbers/soft_extended.h" : "plotunit/world_window.cpp",
+       ""},
       {"the plot into a folder that is not there",
        false,
        {"--plot", WindowsName(dir / "missing/rose.hgl"), "--png", WindowsName(dir / "a.png")},
        3,
-       "plotter/plot_channel.cpp"},
+       "plotter/plot_channel.cpp",
+       "roseplot: cannot write '" + WindowsName(dir / "missing/rose.hgl") + "': "},
       {"the plot into a folder",
        false,
        {"--plot", WindowsName(dir / "folder"), "--png", WindowsName(dir / "b.png")},
        5,
-       "plotter/plot_channel.cpp"},
+       "plotter/plot_channel.cpp",
+       "roseplot: cannot write '" + WindowsName(dir / "folder") + "': "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const ChildResult run = RunWindows(c.arguments, c.zero_scale);
     EXPECT_EQ(run.exit_code, c.code);
     EXPECT_EQ(WithoutPlace(run.output), StopMessage(c.code));
+    if (!c.note.empty()) {
+      EXPECT_EQ(run.errors.rfind(c.note, 0), 0u) << run.errors;
+      EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    }
     const std::size_t at = run.output.find(" at ");
     ASSERT_NE(at, std::string::npos);
     const std::string place = run.output.substr(at + 4, 4) + run.output.substr(at + 9, 4);
