@@ -55,26 +55,6 @@ std::string OptionName(int code) {
   return "--?";
 }
 
-// text in single quotes, for a message of one line: control characters are
-// written as escapes.
-std::string Quoted(std::string_view text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      // By hand rather than with printf, which would bring the page's core
-      // its formatting of floating-point numbers.
-      constexpr char kHexDigits[] = "0123456789ABCDEF";
-      quoted += "\\x";
-      quoted += kHexDigits[byte >> 4];
-      quoted += kHexDigits[byte & 0xF];
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
-
 // The message of a long option getopt could not match: unknown, or a prefix
 // of more than one option.
 std::string UnmatchedLongOption(std::string_view argument) {
@@ -144,6 +124,7 @@ std::string ReadSetting(const Setting& setting, std::string_view text, SettingVa
         return option + ": " + Quoted(text) + " is not a whole number from " +
                std::to_string(setting.low) + " to " + std::to_string(setting.high);
       }
+      value.text = std::string(text);
       break;
   }
   value.given = true;
@@ -151,6 +132,24 @@ std::string ReadSetting(const Setting& setting, std::string_view text, SettingVa
 }
 
 }  // namespace
+
+std::string Quoted(std::string_view text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      // By hand rather than with printf, which would bring the page's core
+      // its formatting of floating-point numbers.
+      constexpr char kHexDigits[] = "0123456789ABCDEF";
+      quoted += "\\x";
+      quoted += kHexDigits[byte >> 4];
+      quoted += kHexDigits[byte & 0xF];
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
 
 bool ParseDecimalSetting(std::string_view text, Extended& value) {
   const ParsedDecimal parsed = ParseDecimal(text);
@@ -190,16 +189,8 @@ RoseSettings SettingsOf(const CommandLine& line) {
     if (!value.given) continue;
     if (table[row].decimal != nullptr) table[row].decimal(settings) = value.decimal;
     if (table[row].whole != nullptr) table[row].whole(settings) = static_cast<Int16>(value.whole);
+    if (table[row].apply != nullptr) table[row].apply(value, settings);
   }
-  if (const SettingValue& plot = line["plot"]; plot.given) {
-    settings.plot_name = plot.text;
-    settings.plotter_on = true;
-  }
-  if (line["portrait"].given) settings.orientation = kPortrait;
-  if (const SettingValue& device = line["device"]; device.given) {
-    FindDevice(device.text, settings.device);
-  }
-  settings.join = line["join"].given;
   return settings;
 }
 
@@ -218,9 +209,6 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   opterr = 0;
   optind = 0;
   const std::vector<option> long_options = Options();
-  // Each setting's value as given, for the messages of the settings that
-  // are refused together.
-  std::vector<std::string> typed(SettingTable().size());
   auto fail = [&](std::string message) {
     parsed.error = std::move(message);
     return parsed;
@@ -233,22 +221,22 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     const auto row = static_cast<std::size_t>(code - kFirstOptionCode);
     if (code >= kFirstOptionCode && row < table.size()) {
       const Setting& setting = table[row];
-      if (setting.name == "help" || setting.name == "version") {
-        (setting.name == "help" ? options.help : options.version) = true;
-        return parsed;
-      }
       SettingValue& given = options.values[row];
       if (std::string message = ReadSetting(setting, value, given); !message.empty()) {
         return fail(std::move(message));
       }
-      typed[row] = value;
-      if (setting.name == "plot") {
-        if (value.size() > kMaxPlotNameLength) {
+      if (setting.read != nullptr) {
+        if (std::string message = setting.read(value, given); !message.empty()) {
           given = {};
-          return fail("--plot: " + Quoted(value) + " is longer than " +
-                      std::to_string(kMaxPlotNameLength) + " characters");
+          return fail(std::move(message));
         }
-        if (value == "-") given.text = "CON";
+      }
+      // --help, --version, --device help: answered where they stand.
+      if (setting.answer != nullptr) {
+        if (std::string answer = setting.answer(given); !answer.empty()) {
+          options.answer = std::move(answer);
+          return parsed;
+        }
       }
       continue;
     }
@@ -268,94 +256,15 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     }
   }
   if (optind < argc) return fail("extra operand " + Quoted(storage[optind]));
-  // A device the program has no profile for, or whose sheet cannot hold
-  // the plot, is refused before anything is opened or sent.
-  if (const SettingValue& device = options["device"]; device.given && device.text != "help") {
-    DeviceChoice choice{};
-    if (!FindDevice(device.text, choice)) {
-      return fail("--device: " + Quoted(device.text) +
-                  " is no device of the program; roseplot --device help lists them");
-    }
-    const Byte orientation = options["portrait"].given ? kPortrait : kLandscape;
-    if (std::string message = PlotOverflowMessage(choice, orientation); !message.empty()) {
-      return fail("--device: " + message);
-    }
+  // Each row's check against the whole line, then the settings' together.
+  for (const Setting& setting : SettingTable()) {
+    if (setting.check == nullptr) continue;
+    if (std::string message = setting.check(options); !message.empty()) return fail(message);
   }
-  // A step that no longer moves t on before the sweep's end would draw
-  // without end: t + S rounds to t. It is refused with room to spare: half
-  // of it must still move the end on.
-  if (const SettingValue& step = options["step"]; step.given) {
-    const RoseCurve curve = SettingsOf(options).curve;
-    const Extended end = RoseEnd(curve);
-    if (!(end + curve.step * 0.5_ext > end)) {
-      return fail(
-          "--step: " + Quoted(typed[RowOf("step")]) + " is too small to carry t to " +
-          (curve.turns == 1 ? std::string("2 pi") : std::to_string(curve.turns) + " x 2 pi"));
-    }
-  }
-  // Ticks or segments that could not all be drawn: refused before anything
-  // is drawn, opened or written.
-  if (const SizeFault fault = SizeFaultOf(SettingsOf(options)); !fault.option.empty()) {
-    const std::size_t row = RowOf(fault.option);
-    const std::string text =
-        options.values[row].given ? typed[row] : std::string(SettingTable()[row].built_in);
-    return fail("--" + std::string(fault.option) + ": " + Quoted(text) + " " + fault.why);
+  for (const SettingsCheck check : SettingsChecks()) {
+    if (std::string message = check(options); !message.empty()) return fail(message);
   }
   return parsed;
-}
-
-std::string SharedOutputMessage(const CommandLine& line) {
-  // Each output as the file it writes: nullptr is the standard output.
-  struct Output {
-    const char* option;  // without "--"
-    const std::string& name;
-    const char* file;
-  };
-  std::vector<Output> outputs;
-  for (const char* option : {"png", "svg"}) {
-    const SettingValue& file = line[option];
-    if (file.given) {
-      outputs.push_back({option, file.text, file.text == "-" ? nullptr : file.text.c_str()});
-    }
-  }
-  if (const SettingValue& name = line["plot"]; name.given) {
-    const ChannelTarget plot = ChannelTargetOf(name.text);
-    switch (plot.kind) {
-      case ChannelKind::kStandardOutput:
-        outputs.push_back({"plot", name.text, nullptr});
-        break;
-      case ChannelKind::kFile:
-        outputs.push_back({"plot", name.text, name.text.c_str()});
-        break;
-      case ChannelKind::kDevice:
-        outputs.push_back({"plot", name.text, plot.devices[0]});
-        break;
-      case ChannelKind::kPort:
-        // A port with no device is no file.
-        if (const char* device = PortDevice(plot)) {
-          outputs.push_back({"plot", name.text, device});
-        }
-        break;
-    }
-  }
-  auto shown = [](const Output& output) {
-    return output.file == nullptr ? std::string("- (the standard output)") : Quoted(output.name);
-  };
-  for (std::size_t i = 0; i < outputs.size(); ++i) {
-    for (std::size_t j = i + 1; j < outputs.size(); ++j) {
-      const Output& a = outputs[i];
-      const Output& b = outputs[j];
-      if (a.file == nullptr && b.file == nullptr) {
-        return std::string("--") + a.option + " and --" + b.option +
-               " both write to the standard output";
-      }
-      if (NameSameFile(a.file, b.file)) {
-        return std::string("--") + a.option + " " + shown(a) + " and --" + b.option + " " +
-               shown(b) + " are the same file";
-      }
-    }
-  }
-  return {};
 }
 
 std::string UsageText() {
@@ -397,17 +306,10 @@ CommandLine CommandLineOrExit(int argc, const char* const* argv) {
     std::exit(kBadArgumentsExit);
   };
   if (!parsed.error.empty()) refuse(parsed.error);
-  if (const SettingValue& device = parsed.options["device"];
-      device.given && device.text == "help") {
-    std::fputs(DeviceListText().c_str(), stdout);
+  if (!parsed.options.answer.empty()) {
+    std::fputs(parsed.options.answer.c_str(), stdout);
     std::exit(0);
   }
-  if (parsed.options.help || parsed.options.version) {
-    const std::string text = parsed.options.help ? UsageText() : VersionText();
-    std::fputs(text.c_str(), stdout);
-    std::exit(0);
-  }
-  if (std::string message = SharedOutputMessage(parsed.options); !message.empty()) refuse(message);
   return parsed.options;
 }
 

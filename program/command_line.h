@@ -32,8 +32,9 @@ struct SettingValue {
 
 struct CommandLine {
   CommandLine();
-  bool help = false;     // --help: the usage text, nothing else
-  bool version = false;  // --version: the version line, nothing else
+  // What the program writes instead of a run (--help, --version, --device
+  // help); empty for a run.
+  std::string answer;
   // One for each setting of SettingTable(), in its order.
   std::vector<SettingValue> values;
 
@@ -70,18 +71,11 @@ bool ParseDecimalSetting(std::string_view text, Extended& value);
 std::string UsageText();
 std::string VersionText();
 
-// Reads the command line. --help and --version write their text to the
-// standard output and exit with 0; a bad argument, or two outputs that
-// write to one file, writes "roseplot: <message>" and "Try 'roseplot
-// --help'." to the standard error and exits with 2. Otherwise gives the
-// options.
+// Reads the command line. --help, --version and --device help write their
+// text to the standard output and exit with 0; a bad argument writes
+// "roseplot: <message>" and "Try 'roseplot --help'." to the standard error
+// and exits with 2. Otherwise gives the options.
 CommandLine CommandLineOrExit(int argc, const char* const* argv);
-
-// The message for two outputs of the command line that write to one file
-// (NameSameFile): two of --png, --svg and --plot to the same file, or both
-// to the standard output. Empty when no two do. The one look at the file system
-// while the command line is read; nothing is opened or created.
-std::string SharedOutputMessage(const CommandLine& line);
 
 // The settings of a run: the built-in ones, with what the command line gives
 // in their place. --plot switches plotter output on and names the channel.

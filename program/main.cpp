@@ -110,6 +110,7 @@ int main(int argc, char** argv) {
   rose::PrepareStandardChannels();
   // A bad command line ends the program before anything is opened.
   const rose::CommandLine line = rose::CommandLineOrExit(argc, argv);
+  rose::RefuseSharedOutputs(line);
   rose::RefuseBinaryOnTerminal(line);
   rose::StartSystem();
   rose::Run(line);

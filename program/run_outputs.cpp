@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "plotter/plot_channel.h"
+#include "program/settings_table.h"
 #include "system/io_error.h"
 #include "system/output_files.h"
 #include "system/run_error.h"
@@ -70,6 +73,68 @@ bool AnyRunOutputToStandardOutput(const CommandLine& line) {
     if (const auto name = line.Name(kind.option); name && ToStandardOutput(*name)) return true;
   }
   return false;
+}
+
+std::string SharedOutputMessage(const CommandLine& line) {
+  // Each output as the file it writes: nullptr is the standard output.
+  struct Output {
+    const char* option;  // without "--"
+    const std::string& name;
+    const char* file;
+  };
+  std::vector<Output> outputs;
+  for (const RunOutputKind& kind : kKinds) {
+    const SettingValue& file = line[kind.option];
+    if (file.given) {
+      outputs.push_back(
+          {kind.option.data(), file.text, file.text == "-" ? nullptr : file.text.c_str()});
+    }
+  }
+  if (const SettingValue& name = line["plot"]; name.given) {
+    const ChannelTarget plot = ChannelTargetOf(name.text);
+    switch (plot.kind) {
+      case ChannelKind::kStandardOutput:
+        outputs.push_back({"plot", name.text, nullptr});
+        break;
+      case ChannelKind::kFile:
+        outputs.push_back({"plot", name.text, name.text.c_str()});
+        break;
+      case ChannelKind::kDevice:
+        outputs.push_back({"plot", name.text, plot.devices[0]});
+        break;
+      case ChannelKind::kPort:
+        // A port with no device is no file.
+        if (const char* device = PortDevice(plot)) {
+          outputs.push_back({"plot", name.text, device});
+        }
+        break;
+    }
+  }
+  auto shown = [](const Output& output) {
+    return output.file == nullptr ? std::string("- (the standard output)") : Quoted(output.name);
+  };
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    for (std::size_t j = i + 1; j < outputs.size(); ++j) {
+      const Output& a = outputs[i];
+      const Output& b = outputs[j];
+      if (a.file == nullptr && b.file == nullptr) {
+        return std::string("--") + a.option + " and --" + b.option +
+               " both write to the standard output";
+      }
+      if (NameSameFile(a.file, b.file)) {
+        return std::string("--") + a.option + " " + shown(a) + " and --" + b.option + " " +
+               shown(b) + " are the same file";
+      }
+    }
+  }
+  return {};
+}
+
+void RefuseSharedOutputs(const CommandLine& line) {
+  if (std::string message = SharedOutputMessage(line); !message.empty()) {
+    std::fprintf(stderr, "roseplot: %s\nTry 'roseplot --help'.\n", message.c_str());
+    std::exit(kBadArgumentsExit);
+  }
 }
 
 void RefuseBinaryOnTerminal(const CommandLine& line) {

@@ -58,6 +58,14 @@ bool AnyRunOutput(const CommandLine& line);
 // Whether one of them goes to the standard output, which it then has to
 // itself.
 bool AnyRunOutputToStandardOutput(const CommandLine& line);
+// The message for two outputs of the command line that write to one file
+// (NameSameFile): two of --png, --svg and --plot to the same file, or both
+// to the standard output. Empty when no two do. The one look at the file system
+// while the command line is read; nothing is opened or created.
+std::string SharedOutputMessage(const CommandLine& line);
+// Ends the program as a bad command line does when two outputs write to one
+// file (SharedOutputMessage).
+void RefuseSharedOutputs(const CommandLine& line);
 // Ends the program as a bad command line does when a binary output would go
 // to a terminal, where it would only garble the screen.
 void RefuseBinaryOnTerminal(const CommandLine& line);

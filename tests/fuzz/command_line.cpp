@@ -12,6 +12,7 @@
 
 #include "numbers/extended.h"
 #include "program/command_line.h"
+#include "program/run_outputs.h"
 #include "program/settings_table.h"
 #include "tests/fuzz/fuzz_check.h"
 
@@ -137,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const CommandLine& line = parsed.options;
-  if (line.help || line.version) return 0;
+  if (!line.answer.empty()) return 0;
   if (const std::string shared = rose::SharedOutputMessage(line); !shared.empty()) {
     CheckOneLine(shared);
   }
@@ -152,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const rose::ParsedCommandLine reread = Parse(again);
   FUZZ_CHECK(reread.error.empty());
   const CommandLine& back = reread.options;
-  FUZZ_CHECK(!back.help && !back.version);
+  FUZZ_CHECK(back.answer.empty());
   for (std::size_t row = 0; row < table.size(); ++row) {
     CheckSameSetting(line.values[row], back.values[row]);
   }

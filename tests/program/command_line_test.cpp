@@ -1,4 +1,5 @@
 #include "program/command_line.h"
+#include "program/run_outputs.h"
 #include "system/fpu_traps.h"
 
 #include <gtest/gtest.h>
@@ -78,7 +79,7 @@ Ended RunCommandLine(const std::vector<std::string>& arguments) {
     std::vector<const char*> argv = {"roseplot"};
     for (const std::string& a : arguments) argv.push_back(a.c_str());
     argv.push_back(nullptr);
-    CommandLineOrExit(static_cast<int>(argv.size()) - 1, argv.data());
+    RefuseSharedOutputs(CommandLineOrExit(static_cast<int>(argv.size()) - 1, argv.data()));
   });
 }
 
@@ -156,7 +157,7 @@ TEST(CommandLineTest, NoArgumentsKeepTheBuiltInSettings) {
   ParsedCommandLine parsed = Parse({});
   EXPECT_EQ(parsed.error, "");
   const CommandLine& o = parsed.options;
-  EXPECT_FALSE(o.help || o.version || o["portrait"].given);
+  EXPECT_FALSE(!o.answer.empty() || o["portrait"].given);
   EXPECT_FALSE(o["cm-per-unit"].given || o["xmin"].given || o["ymin"].given);
   EXPECT_FALSE(o.Name("plot").has_value());
   EXPECT_FALSE(o.Name("png").has_value());
@@ -257,7 +258,7 @@ TEST(CommandLineTest, GoodArgumentsInBothFormsGiveTheirValues) {
     SCOPED_TRACE(Joined(c.arguments));
     ParsedCommandLine parsed = Parse(c.arguments);
     ASSERT_EQ(parsed.error, "");
-    EXPECT_FALSE(parsed.options.help || parsed.options.version);
+    EXPECT_TRUE(parsed.options.answer.empty());
     c.check(parsed.options);
   }
 }
