@@ -42,7 +42,9 @@ for target in "${targets[@]}"; do
   rm -rf "$work"
   mkdir -p "$work/corpus"
   options=()
-  [ -f "tests/fuzz/$target.dict" ] && options+=("-dict=tests/fuzz/$target.dict")
+  for dictionary in "tests/fuzz/$target.dict" "build/fuzz/tests/fuzz/$target.dict"; do
+    [ -f "$dictionary" ] && options+=("-dict=$dictionary")
+  done
   build/fuzz/tests/fuzz/fuzz_"$target" "${options[@]}" -max_total_time="$seconds" -runs="$runs" \
     -timeout=25 -print_final_stats=1 -artifact_prefix="$work/" \
     "$work/corpus" "tests/fuzz/corpus/$target" >"$work/log" 2>&1 &

@@ -29,7 +29,7 @@ Extended ExactWhole(std::uint32_t n) {
 }  // namespace
 
 void RosePoint(const RoseCurve& curve, Extended t, Extended& x, Extended& y) {
-  const Extended r = Cos(curve.m * t) * curve.a;
+  const Extended r = Cos(curve.m * t + curve.phase) * curve.a;
   x = Cos(t) * r;
   y = Sin(t) * r;
 }

@@ -9,10 +9,11 @@
 namespace rose {
 
 struct RoseCurve {
-  Extended a;     // the amplitude: negative mirrors the curve, 0 is the origin's point
-  Extended m;     // the frequency: 0 is a circle
-  Int16 turns;    // of 2 pi, from 1 to 1000
-  Extended step;  // of t, greater than zero
+  Extended a;                // the amplitude: negative mirrors the curve, 0 is the origin's point
+  Extended m;                // the frequency: 0 is a circle
+  Int16 turns;               // of 2 pi, from 1 to 1000
+  Extended step;             // of t, greater than zero
+  Extended phase = 0.0_ext;  // added to m * t: R = a cos(m t + P)
 };
 
 // The curve's point for the parameter t.

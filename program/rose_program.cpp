@@ -36,9 +36,15 @@ namespace {
 // them: none for the program's own curve.
 void NameTheCurve(const RoseCurve& curve) {
   const RoseCurve own = BuiltInSettings().curve;
-  if (curve.a == own.a && curve.m == own.m) return;
-  const std::string caption = "R = " + std::string(TypedLegendNumber(curve.a).View()) + " cos(" +
-                              std::string(TypedLegendNumber(curve.m).View()) + " t)";
+  if (curve.a == own.a && curve.m == own.m && curve.phase == own.phase) return;
+  std::string caption = "R = " + std::string(TypedLegendNumber(curve.a).View()) + " cos(" +
+                        std::string(TypedLegendNumber(curve.m).View()) + " t";
+  if (curve.phase < 0.0_ext) {
+    caption += " - " + std::string(TypedLegendNumber(-curve.phase).View());
+  } else if (curve.phase > 0.0_ext) {
+    caption += " + " + std::string(TypedLegendNumber(curve.phase).View());
+  }
+  caption += ")";
   CurrentGraphicsDriver().SetCaption(caption);
 }
 

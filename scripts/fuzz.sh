@@ -37,11 +37,15 @@ fi
 
 [ -f build/fuzz/CMakeCache.txt ] || cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target "fuzz_$target" -j "$(nproc)" >/dev/null
+# The command line's dictionary is made by the build from roseplot --help.
+cmake --build --preset fuzz --target command_line_dictionary >/dev/null
 program=build/fuzz/tests/fuzz/fuzz_$target
 work=build/fuzz/fuzzing/$target
 mkdir -p "$work/corpus" "$work/crashes"
 options=()
-[ -f "tests/fuzz/$target.dict" ] && options+=("-dict=tests/fuzz/$target.dict")
+for dictionary in "tests/fuzz/$target.dict" "build/fuzz/tests/fuzz/$target.dict"; do
+  [ -f "$dictionary" ] && options+=("-dict=$dictionary")
+done
 
 echo "== fuzz_$target for $seconds s, corpus $work/corpus =="
 status=0

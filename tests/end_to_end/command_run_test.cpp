@@ -158,7 +158,7 @@ TEST_F(CommandRunTest, SettingsOfTheCommandLineEqualTheSameBuiltInSettings) {
 }
 
 // The rose's settings, each case against its golden picture and plot: the
-// built-in values give the program's own, and a fractional m with the
+// built-in values (a phase of 0 among them) give the program's own, and a fractional m with the
 // turns that close it, a negative a, an m of 0 and an a that the world
 // window clips give theirs.
 TEST_F(CommandRunTest, TheRosesSettingsDrawTheirGoldenPictureAndPlot) {
@@ -171,7 +171,7 @@ TEST_F(CommandRunTest, TheRosesSettingsDrawTheirGoldenPictureAndPlot) {
   const Case cases[] = {
       {ROSEPLOT_SOURCE_DIR "/docs/roseplot.png",
        ROSEPLOT_TEST_DATA "/rose_plot.hgl",
-       {"--amplitude", "3.5", "--frequency=7", "--turns", "1", "--step", "0.02"}},
+       {"--amplitude", "3.5", "--frequency=7", "--phase", "0", "--turns", "1", "--step", "0.02"}},
       {roses + "fractional.png",
        roses + "fractional.hgl",
        {"--amplitude=2.25", "--frequency=2.5", "--turns=2", "--step=0.01"}},

@@ -586,8 +586,13 @@ TEST(ProgressTest, OnANarrowTerminalTheLineFitsAndEveryEndingTakesItAway) {
       {"Ctrl+C", long_curve, SIGINT, 128 + SIGINT},
       {"SIGTERM", long_curve, SIGTERM, 128 + SIGTERM},
       {"SIGHUP", long_curve, SIGHUP, 128 + SIGHUP},
+      // The plot's reader takes it slowly until the test has looked at the
+      // screen, then the rest at once: until then the run goes on, its
+      // progress line on the screen.
       {"the ticks' end",
-       "--cm-per-unit 6e-5 --png " + (dir / "ticks.png") + " --plot - | (sleep 3; cat >/dev/null)",
+       "--cm-per-unit 6e-5 --png " + (dir / "ticks.png") + " --plot - | (until [ -e " +
+           (dir / "read") +
+           " ]; do dd bs=65536 count=1 status=none; sleep 0.02; done; cat) >/dev/null",
        0, 0},
   };
   for (const Case& c : cases) {
@@ -617,6 +622,8 @@ TEST(ProgressTest, OnANarrowTerminalTheLineFitsAndEveryEndingTakesItAway) {
       shell.Press("C-c");
     } else if (c.signal != 0) {
       ::kill(run, c.signal);
+    } else {
+      WriteFile(dir / "read", "");
     }
     ASSERT_TRUE(
         WaitUntil(DeadlineIn(std::chrono::seconds(20)), [&] { return ProcessState(run) == 0; }));

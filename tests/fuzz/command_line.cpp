@@ -109,12 +109,14 @@ void AddSetting(std::vector<std::string>& arguments, const Setting& setting,
   }
 }
 
-void CheckSameSetting(const SettingValue& a, const SettingValue& b) {
+// The same value read back: a number's text is as it was typed, which the
+// printing back does not keep, so only a name's is compared.
+void CheckSameSetting(const Setting& setting, const SettingValue& a, const SettingValue& b) {
   FUZZ_CHECK(a.given == b.given);
   if (!a.given) return;
   FUZZ_CHECK(rose::BitsOf(a.decimal) == rose::BitsOf(b.decimal));
   FUZZ_CHECK(a.whole == b.whole);
-  FUZZ_CHECK(a.text == b.text);
+  if (setting.rule == SettingRule::kName) FUZZ_CHECK(a.text == b.text);
 }
 
 }  // namespace
@@ -155,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const CommandLine& back = reread.options;
   FUZZ_CHECK(back.answer.empty());
   for (std::size_t row = 0; row < table.size(); ++row) {
-    CheckSameSetting(line.values[row], back.values[row]);
+    CheckSameSetting(table[row], line.values[row], back.values[row]);
   }
   return 0;
 }
