@@ -4,6 +4,7 @@
 
 #include "console/text.h"
 #include "plotter/channel_system.h"
+#include "plotter/line_pacing.h"
 #include "system/io_error.h"
 #include "system/run_error.h"
 #include "system/system_calls.h"
@@ -90,6 +91,7 @@ void ClosePlotChannel(PlotChannel& channel) {
   channel.absent_error = 0;
   channel.printer = false;
   channel.regular_file = false;
+  channel.paced = false;
 }
 
 void OpenPlotChannel(PlotChannel& channel, ShortString<255>& file_name, Int16 kind) {
@@ -152,7 +154,8 @@ void WritePlotUnit(const PlotChannel& channel, std::string_view unit) {
   if (!channel.open) RunError(kFileNotOpen);
   if (channel.fd < 0) RunError(channel.absent_error);
   std::size_t written = 0;
-  int err = sys::WriteAll(channel.fd, unit.data(), unit.size(), written);
+  int err = channel.paced ? WritePacedUnit(channel, unit, written)
+                          : sys::WriteAll(channel.fd, unit.data(), unit.size(), written);
   if (err == 0) return;
   if (channel.regular_file && written > 0) {
     // The unit's first bytes are in the file: they go, so that the file ends

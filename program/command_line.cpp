@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "plotter/hpgl.h"
+#include "program/line_options.h"
 #include "program/rose_curve.h"
 #include "program/settings_table.h"
 #include "system/output_files.h"
@@ -193,6 +194,7 @@ RoseSettings SettingsOf(const CommandLine& line) {
     settings.plotter_on = true;
   }
   if (line["portrait"].given) settings.orientation = kPortrait;
+  settings.line = LineRequestOf(line);
   return settings;
 }
 
@@ -259,6 +261,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     }
   }
   if (optind < argc) return fail("extra operand " + Quoted(storage[optind]));
+  if (std::string message = LineOptionsMessage(options); !message.empty()) return fail(message);
   // A step that no longer moves t on before the sweep's end would draw
   // without end: t + S rounds to t. It is refused with room to spare: half
   // of it must still move the end on.
@@ -373,6 +376,7 @@ CommandLine CommandLineOrExit(int argc, const char* const* argv) {
     std::exit(0);
   }
   if (std::string message = SharedOutputMessage(parsed.options); !message.empty()) refuse(message);
+  if (std::string message = LineTargetMessage(parsed.options); !message.empty()) refuse(message);
   return parsed.options;
 }
 

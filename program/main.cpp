@@ -13,6 +13,7 @@
 #include "graphics/graph.h"
 #include "plotter/plot_channel.h"
 #include "program/command_line.h"
+#include "program/line_options.h"
 #include "program/rose_program.h"
 #include "program/run_outputs.h"
 #include "system/run_end.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
   const rose::CommandLine line = rose::CommandLineOrExit(argc, argv);
   rose::RefuseBinaryOnTerminal(line);
   rose::StartSystem();
+  if (line["ask-plotter"].given) return rose::RunPlotterStatus(line);
   rose::Run(line);
   return 0;
 }

@@ -22,6 +22,7 @@ Clock::time_point began;
 Clock::time_point last_shown;
 bool shown = false;
 bool on_terminal = false;  // the standard error shows it
+std::string detail;        // shown after the percent
 
 void Show(std::string_view text) {
   if (progress_sink != nullptr) {
@@ -53,8 +54,11 @@ void ReportProgress(std::string_view part, int percent) {
   if (now - began < kQuietTime || (shown && now - last_shown < kShowInterval)) return;
   shown = true;
   last_shown = now;
-  Show(std::string(part) + ", " + std::to_string(percent) + " %");
+  Show(std::string(part) + ", " + std::to_string(percent) + " %" +
+       (detail.empty() ? std::string() : ", " + detail));
 }
+
+void SetProgressDetail(std::string_view text) { detail = text; }
 
 void EndProgress() {
   if (shown) Show({});

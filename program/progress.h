@@ -19,6 +19,9 @@ void BeginProgress();
 // part has done percent of its work; shown when the drawing has lasted a
 // second, and again at most every tenth of a second.
 void ReportProgress(std::string_view part, int percent);
+// A detail shown after the percent, such as the bytes a plotter on a
+// paced line has taken ("5210 bytes taken by the plotter"); empty: none.
+void SetProgressDetail(std::string_view detail);
 // The drawing is done: what was shown is taken away.
 void EndProgress();
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "numbers/extended.h"
+#include "plotter/serial_line.h"
 #include "program/rose_curve.h"
 
 namespace rose {
@@ -21,6 +22,9 @@ struct RoseSettings {
   Extended xmin;
   Extended ymin;
   RoseCurve curve;
+  // The plot's serial line as --line and --handshake ask: nothing asked, the
+  // line as the system has it.
+  LineRequest line = {};
 };
 
 // The program's own settings: the build's, with the built-in values of the

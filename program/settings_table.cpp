@@ -34,6 +34,15 @@ constexpr Setting kSettings[] = {
      "plotter output on, to NAME: a file, LPT1 to LPT3, PRN,\n"
      "COM1 to COM4, AUX, NUL, CON, or - (standard output)"},
     {"portrait", SettingRule::kFlag, "", "", "plot in portrait orientation"},
+    {"line", SettingRule::kName, "", "SPEED,DPS",
+     "set up the plot's serial line, raw both ways: speed,\n"
+     "data bits, parity N/E/O, stop bits (9600,8N1)"},
+    {"handshake", SettingRule::kName, "", "H",
+     "pace the plot on its serial line: query (asks the\n"
+     "plotter, the default with --line), xon, rts or none"},
+    {"ask-plotter", SettingRule::kName, "", "PORT",
+     "ask the plotter on PORT its model, buffer, status\n"
+     "and error, print them and exit"},
     {"png", SettingRule::kName, "", "FILE",
      "draw without a window and write the picture to FILE,\n"
      "or with - to the standard output"},

@@ -61,6 +61,12 @@ void RunError(int code) {
   RunErrorAt(code, reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)) - 1);
 }
 
+void RunErrorWithNote(int code, std::string_view note) {
+  const auto address = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)) - 1;
+  RunStopHooks();
+  EndWithMessage(RunErrorText(code, ExecutableOffset(address)).View(), code, note);
+}
+
 void DisplayLost() {
   // The window's library is not called: its connection is gone.
   EndWithMessage(kDisplayLostMessage, kDisplayLostExitCode);

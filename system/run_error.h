@@ -28,6 +28,7 @@ enum RunErrorCode : int {
   kDriveNotReady = 152,
   kPrinterOutOfPaper = 159,
   kDeviceWriteFault = 160,
+  kDeviceReadFault = 161,
   kGeneralFailure = 162,
   kDivisionByZero = 200,
   kFloatingPointOverflow = 205,
@@ -36,6 +37,9 @@ enum RunErrorCode : int {
 
 // Ends the program with the error stop, naming the caller's call site.
 [[noreturn]] __attribute__((noinline)) void RunError(int code);
+// The same with a note after the message, on the standard error: a line
+// that tells the user why and what to do (EndWithMessage's).
+[[noreturn]] __attribute__((noinline)) void RunErrorWithNote(int code, std::string_view note);
 // The same for a fault at a given code address (the floating-point trap's).
 // Async-signal-safe.
 [[noreturn]] void RunErrorAt(int code, std::uintptr_t address);

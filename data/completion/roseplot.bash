@@ -67,6 +67,14 @@ _roseplot()
             COMPREPLY=($(compgen -W "1 2 3 4 5 6 7 8" -- "$cur"))
             return
             ;;
+        --handshake)
+            COMPREPLY=($(compgen -W "query xon rts none" -- "$cur"))
+            return
+            ;;
+        --ask-plotter)
+            _filedir
+            return
+            ;;
     esac
     local option
     option=$(_roseplot_option_of "$prev")

@@ -1,0 +1,138 @@
+// The serial line on Windows: the comm port's DCB (SetCommState) for speed,
+// framing and handshake, and its timeouts (SetCommTimeouts) for the bounded
+// reads and writes. The fds are the C run-time's, on the port's handle.
+#include <io.h>
+#include <windows.h>
+
+#include "plotter/line_system.h"
+
+namespace rose::line_system {
+
+namespace {
+
+HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
+
+BYTE ParityCode(char parity) {
+  switch (parity) {
+    case 'E':
+      return EVENPARITY;
+    case 'O':
+      return ODDPARITY;
+    default:
+      return NOPARITY;
+  }
+}
+
+// Sets how long a read waits for its first byte and a write for the line.
+bool SetWaits(HANDLE handle, int read_ms, int write_ms) {
+  COMMTIMEOUTS timeouts{};
+  // MAXDWORD, MAXDWORD, n: a read returns as soon as a byte is there, or
+  // after n ms with none.
+  timeouts.ReadIntervalTimeout = MAXDWORD;
+  timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
+  timeouts.ReadTotalTimeoutConstant = static_cast<DWORD>(read_ms < 1 ? 1 : read_ms);
+  timeouts.WriteTotalTimeoutConstant = static_cast<DWORD>(write_ms < 0 ? 0 : write_ms);
+  return ::SetCommTimeouts(handle, &timeouts) != 0;
+}
+
+// How long one write waits for a line that does not take it (XOFF, CTS):
+// it then returns what went, and the next wait begins.
+constexpr int kWriteSliceMs = 100;
+
+}  // namespace
+
+SetUp SetUpLine(int fd, const LineFraming* framing, Handshake handshake, int& err) {
+  err = 0;
+  const HANDLE handle = HandleOf(fd);
+  DCB dcb{};
+  dcb.DCBlength = sizeof dcb;
+  if (handle == INVALID_HANDLE_VALUE || ::GetFileType(handle) != FILE_TYPE_CHAR ||
+      !::GetCommState(handle, &dcb)) {
+    return SetUp::kNotALine;
+  }
+  // Raw: binary, no character replaced, nothing dropped, no error stop.
+  dcb.fBinary = TRUE;
+  dcb.fErrorChar = FALSE;
+  dcb.fNull = FALSE;
+  dcb.fAbortOnError = FALSE;
+  dcb.fDsrSensitivity = FALSE;
+  dcb.fOutxDsrFlow = FALSE;
+  dcb.fDtrControl = DTR_CONTROL_ENABLE;
+  if (framing != nullptr) {
+    dcb.BaudRate = static_cast<DWORD>(framing->speed);
+    dcb.ByteSize = static_cast<BYTE>(framing->data_bits);
+    dcb.Parity = ParityCode(framing->parity);
+    dcb.fParity = framing->parity != 'N';
+    dcb.StopBits = framing->stop_bits == 2 ? TWOSTOPBITS : ONESTOPBIT;
+  }
+  dcb.fOutX = handshake == Handshake::kXon;
+  dcb.fInX = FALSE;
+  dcb.XonChar = 17;
+  dcb.XoffChar = 19;
+  dcb.fOutxCtsFlow = handshake == Handshake::kRts;
+  dcb.fRtsControl = handshake == Handshake::kRts ? RTS_CONTROL_HANDSHAKE : RTS_CONTROL_ENABLE;
+  if (!::SetCommState(handle, &dcb) || !SetWaits(handle, 1, kWriteSliceMs)) {
+    err = static_cast<int>(::GetLastError());
+    return SetUp::kRefused;
+  }
+  DCB now{};
+  now.DCBlength = sizeof now;
+  if (!::GetCommState(handle, &now)) {
+    err = static_cast<int>(::GetLastError());
+    return SetUp::kRefused;
+  }
+  const bool taken = now.BaudRate == dcb.BaudRate && now.ByteSize == dcb.ByteSize &&
+                     now.Parity == dcb.Parity && now.StopBits == dcb.StopBits &&
+                     now.fOutX == dcb.fOutX && now.fOutxCtsFlow == dcb.fOutxCtsFlow;
+  return taken ? SetUp::kDone : SetUp::kRefused;
+}
+
+long LineSpeed(int fd) {
+  DCB dcb{};
+  dcb.DCBlength = sizeof dcb;
+  if (!::GetCommState(HandleOf(fd), &dcb)) return 0;
+  return static_cast<long>(dcb.BaudRate);
+}
+
+// A comm port is opened once: its answers are read on a handle of its own
+// to the same port, opened again for reading and writing.
+int OpenAnswers(int fd) {
+  const HANDLE again = ::ReOpenFile(HandleOf(fd), GENERIC_READ | GENERIC_WRITE, 0, 0);
+  if (again == INVALID_HANDLE_VALUE) return -static_cast<int>(::GetLastError());
+  const int answers = ::_open_osfhandle(reinterpret_cast<intptr_t>(again), 0);
+  if (answers < 0) {
+    ::CloseHandle(again);
+    return -static_cast<int>(ERROR_TOO_MANY_OPEN_FILES);
+  }
+  ::PurgeComm(again, PURGE_RXCLEAR);
+  return answers;
+}
+
+void CloseAnswers(int answers, int) { ::_close(answers); }
+
+long ReadSome(int fd, char* data, std::size_t size, int timeout_ms) {
+  const HANDLE handle = HandleOf(fd);
+  if (!SetWaits(handle, timeout_ms, kWriteSliceMs)) return -static_cast<long>(::GetLastError());
+  DWORD got = 0;
+  if (!::ReadFile(handle, data, static_cast<DWORD>(size), &got, nullptr)) {
+    return -static_cast<long>(::GetLastError());
+  }
+  return static_cast<long>(got);
+}
+
+// The write itself waits, up to its slice.
+int WaitToWrite(int, int) { return 1; }
+
+long WriteNow(int fd, const char* data, std::size_t size) {
+  DWORD wrote = 0;
+  if (!::WriteFile(HandleOf(fd), data, static_cast<DWORD>(size), &wrote, nullptr)) {
+    const DWORD err = ::GetLastError();
+    if (err == ERROR_TIMEOUT) return static_cast<long>(wrote);
+    return -static_cast<long>(err);
+  }
+  return static_cast<long>(wrote);
+}
+
+std::int64_t NowMs() { return static_cast<std::int64_t>(::GetTickCount64()); }
+
+}  // namespace rose::line_system

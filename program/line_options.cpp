@@ -1,0 +1,87 @@
+#include "program/line_options.h"
+
+#include "plotter/plot_channel.h"
+#include "plotter/plotter_status.h"
+#include "system/output_files.h"
+
+namespace rose {
+
+namespace {
+
+// The option that asks for a line: the one the messages name.
+const char* LineOption(const CommandLine& line) {
+  return line["line"].given ? "--line" : "--handshake";
+}
+
+}  // namespace
+
+LineRequest LineRequestOf(const CommandLine& line) {
+  LineRequest request;
+  const SettingValue& framing = line["line"];
+  const SettingValue& handshake = line["handshake"];
+  request.given = framing.given || handshake.given;
+  request.framing_given = framing.given;
+  request.handshake = framing.given ? Handshake::kQuery : Handshake::kNone;
+  // Good values only: LineOptionsMessage has refused the others.
+  if (framing.given) ParseLineFraming(framing.text, request.framing);
+  if (handshake.given) ParseHandshake(handshake.text, request.handshake);
+  return request;
+}
+
+std::string LineOptionsMessage(const CommandLine& line) {
+  LineFraming framing;
+  Handshake handshake = Handshake::kNone;
+  if (const SettingValue& value = line["line"]; value.given) {
+    if (std::string why = ParseLineFraming(value.text, framing); !why.empty()) {
+      return "--line: " + why;
+    }
+  }
+  if (const SettingValue& value = line["handshake"]; value.given) {
+    if (std::string why = ParseHandshake(value.text, handshake); !why.empty()) {
+      return "--handshake: " + why;
+    }
+  }
+  const bool status = line["ask-plotter"].given;
+  if (status) {
+    for (const char* output : {"plot", "png", "svg"}) {
+      if (line[output].given) {
+        return std::string("--ask-plotter asks the plotter alone; it takes no --") + output;
+      }
+    }
+  }
+  if ((line["line"].given || line["handshake"].given) && !line["plot"].given && !status) {
+    return std::string(LineOption(line)) + " sets up the plot's serial line: it needs --plot";
+  }
+  return {};
+}
+
+std::string LineTargetMessage(const CommandLine& line) {
+  if (!line["line"].given && !line["handshake"].given) return {};
+  for (const char* option : {"plot", "ask-plotter"}) {
+    const SettingValue& name = line[option];
+    if (!name.given) continue;
+    const ChannelTarget target = ChannelTargetOf(name.text);
+    const std::string quoted = "'" + name.text + "'";
+    if (target.kind == ChannelKind::kDevice) {
+      return std::string(LineOption(line)) + ": " + quoted +
+             " is the null device, not a serial line";
+    }
+    if (target.kind != ChannelKind::kFile) continue;
+    const OutputName there = OutputNameKind(name.text.c_str());
+    if (there == OutputName::kFree) {
+      return std::string(LineOption(line)) + ": " + quoted +
+             " is no device (a serial line is one, such as /dev/ttyUSB0 or COM1)";
+    }
+    if (there == OutputName::kFile) {
+      return std::string(LineOption(line)) + ": " + quoted +
+             " is a file, not a serial line (a device such as /dev/ttyUSB0 or COM1)";
+    }
+  }
+  return {};
+}
+
+int RunPlotterStatus(const CommandLine& line) {
+  return AskPlotterStatus(line["ask-plotter"].text, LineRequestOf(line));
+}
+
+}  // namespace rose

@@ -1,0 +1,30 @@
+// The command line's options of a plotter on a serial line: --line,
+// --handshake and --ask-plotter (plotter/serial_line.h).
+#pragma once
+
+#include <string>
+
+#include "plotter/serial_line.h"
+#include "program/command_line.h"
+
+namespace rose {
+
+// What --line and --handshake ask of the plot's line. --line without
+// --handshake paces by query, as the careful plotting tools do by default.
+LineRequest LineRequestOf(const CommandLine& line);
+
+// The message for a bad --line or --handshake, or one given without --plot
+// or --ask-plotter, or --ask-plotter with an output; empty when there
+// is none. Looks at nothing but the command line.
+std::string LineOptionsMessage(const CommandLine& line);
+
+// The message for --line or --handshake with a --plot that names a file, or
+// nothing there: the line is set up only on a device. Empty when the name
+// may be a serial line (the set-up, once it is open, tells for sure).
+std::string LineTargetMessage(const CommandLine& line);
+
+// --ask-plotter: asks the plotter on the port and prints what it says;
+// the exit code (0 a plotter answered, 1 none did).
+int RunPlotterStatus(const CommandLine& line);
+
+}  // namespace rose
