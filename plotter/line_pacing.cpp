@@ -204,12 +204,31 @@ std::string_view PacingSetUp(Handshake handshake) {
   return {};
 }
 
+std::string DeviceOfChannel(const PlotChannel& channel) {
+  const ChannelTarget target = ChannelTargetOf(channel.name.View());
+  switch (target.kind) {
+    case ChannelKind::kPort: {
+      const char* device = PortDevice(target);
+      return device != nullptr ? device : "";
+    }
+    case ChannelKind::kDevice:
+      return target.devices[0];
+    case ChannelKind::kFile:
+      return std::string(channel.name.View());
+    case ChannelKind::kStandardOutput:
+      break;
+  }
+  return {};
+}
+
 void SetUpPlotLine(PlotChannel& channel, const LineRequest& request) {
   if (!request.given || !channel.open || channel.fd < 0) return;
   const std::string name(channel.name.View());
+  const std::string device = DeviceOfChannel(channel);
   int err = 0;
   const line_system::SetUp set_up = line_system::SetUpLine(
-      channel.fd, request.framing_given ? &request.framing : nullptr, request.handshake, err);
+      channel.fd, device.empty() ? nullptr : device.c_str(),
+      request.framing_given ? &request.framing : nullptr, request.handshake, err);
   if (set_up == line_system::SetUp::kNotALine) {
     Refuse(request, "'" + name + "' is not a serial line (a terminal device such as /dev/ttyUSB0)");
   }

@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "plotter/plot_channel.h"
@@ -46,6 +47,10 @@ std::string_view PacingSetUp(Handshake handshake);
 // error and exit code 2. In query mode the plotter must then answer for its
 // buffer's size (ESC.L).
 void SetUpPlotLine(PlotChannel& channel, const LineRequest& request);
+
+// The file the channel's name reaches (a port's device, a device, a path);
+// empty for the standard output.
+std::string DeviceOfChannel(const PlotChannel& channel);
 
 // Writes one unit on the set-up line as WritePlotUnit writes it: waiting for
 // the room the handshake gives. 0, or the errno of the failure, with the

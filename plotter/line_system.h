@@ -23,8 +23,11 @@ enum class SetUp : std::uint8_t {
 // Makes the line at fd raw both ways, sets its speed and framing when
 // framing is not null (else keeps them), and its handshake: IXON for kXon,
 // CRTSCTS for kRts, neither otherwise. Writes to fd no longer wait in the
-// system call. err: the system's error where one failed.
-SetUp SetUpLine(int fd, const LineFraming* framing, Handshake handshake, int& err);
+// system call. device: the file fd was opened on (Windows opens a comm port
+// again there, to read and write: it sets up no port opened for writing
+// alone). err: the system's error where one failed.
+SetUp SetUpLine(int fd, const char* device, const LineFraming* framing, Handshake handshake,
+                int& err);
 // The speed the line at fd has, in bits per second; 0 when unknown.
 long LineSpeed(int fd);
 // An fd that reads the plotter's answers on the line at fd, its input

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "plotter/line_pacing.h"
 #include "plotter/line_system.h"
 #include "plotter/plot_channel.h"
 #include "system/run_end.h"
@@ -32,7 +33,7 @@ bool ReadAnswer(int answers, std::string& text) {
   }
 }
 
-bool Send(int fd, std::string_view text) {
+bool SendQuestion(int fd, std::string_view text) {
   std::size_t sent = 0;
   while (sent < text.size()) {
     if (line_system::WaitToWrite(fd, kStatusAnswerWaitMs) <= 0) return false;
@@ -43,11 +44,11 @@ bool Send(int fd, std::string_view text) {
   return true;
 }
 
-bool Ask(int fd, int answers, std::string_view question, std::string& answer) {
-  return Send(fd, question) && ReadAnswer(answers, answer);
+bool AskStatus(int fd, int answers, std::string_view question, std::string& answer) {
+  return SendQuestion(fd, question) && ReadAnswer(answers, answer);
 }
 
-long Number(const std::string& text) {
+long AnswerNumber(const std::string& text) {
   long number = 0;
   bool digits = false;
   for (char c : text) {
@@ -114,8 +115,10 @@ int AskPlotterStatus(std::string_view port, const LineRequest& request) {
   OpenBoundPlotChannel(channel);
   if (channel.fd < 0) return NoPlotter(name, "the port is not there");
   int err = 0;
+  const std::string device = DeviceOfChannel(channel);
   const line_system::SetUp set_up = line_system::SetUpLine(
-      channel.fd, request.framing_given ? &request.framing : nullptr, Handshake::kNone, err);
+      channel.fd, device.empty() ? nullptr : device.c_str(),
+      request.framing_given ? &request.framing : nullptr, Handshake::kNone, err);
   if (set_up == line_system::SetUp::kNotALine) {
     NotALine("'" + name + "' is not a serial line (a terminal device such as /dev/ttyUSB0)");
   }
@@ -133,16 +136,18 @@ int AskPlotterStatus(std::string_view port, const LineRequest& request) {
   std::string error;
   std::string buffer;
   int code = 0;
-  if (!Ask(channel.fd, answers, "IN;OI;", model)) {
+  if (!AskStatus(channel.fd, answers, "IN;OI;", model)) {
     code = NoPlotter(name, "nothing came back to OI" + check);
-  } else if (!Ask(channel.fd, answers, "OS;", status) || !Ask(channel.fd, answers, "OE;", error)) {
+  } else if (!AskStatus(channel.fd, answers, "OS;", status) ||
+             !AskStatus(channel.fd, answers, "OE;", error)) {
     code = NoPlotter(name, "it named itself " + model + ", then no status came back" + check);
   } else {
-    const bool sized = Ask(channel.fd, answers, "\033.L", buffer);
-    const long status_word = Number(status);
-    const long error_number = Number(error);
+    const bool sized = AskStatus(channel.fd, answers, "\033.L", buffer);
+    const long status_word = AnswerNumber(status);
+    const long error_number = AnswerNumber(error);
     std::string text = "Plotter on " + name + ": " + model + "\n";
-    text += "Buffer: " + (sized ? std::to_string(Number(buffer)) + " bytes" : "not told") + "\n";
+    text +=
+        "Buffer: " + (sized ? std::to_string(AnswerNumber(buffer)) + " bytes" : "not told") + "\n";
     text += "Status: " + std::to_string(status_word) + " (" + StatusWords(status_word) + ")\n";
     text += "Error: " + std::to_string(error_number) + " (" + ErrorWords(error_number) + ")\n";
     std::fputs(text.c_str(), stdout);

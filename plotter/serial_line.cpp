@@ -21,7 +21,7 @@ std::string SpeedList() {
   return list;
 }
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char UpperLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
 
@@ -52,7 +52,7 @@ std::string ParseLineFraming(std::string_view text, LineFraming& framing) {
     if (dps[0] < '5' || dps[0] > '8') {
       return quoted + ": the data bits " + std::string(1, dps[0]) + " are not 5 to 8";
     }
-    const char parity = Upper(dps[1]);
+    const char parity = UpperLetter(dps[1]);
     if (parity != 'N' && parity != 'E' && parity != 'O') {
       return quoted + ": the parity " + std::string(1, dps[1]) + " is not N, E or O";
     }

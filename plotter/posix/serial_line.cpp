@@ -62,7 +62,7 @@ int Poll(int fd, short events, int timeout_ms) {
 
 }  // namespace
 
-SetUp SetUpLine(int fd, const LineFraming* framing, Handshake handshake, int& err) {
+SetUp SetUpLine(int fd, const char*, const LineFraming* framing, Handshake handshake, int& err) {
   err = 0;
   termios settings{};
   if (::isatty(fd) != 1 || ::tcgetattr(fd, &settings) != 0) return SetUp::kNotALine;

@@ -1,6 +1,7 @@
 // The serial line on Windows: the comm port's DCB (SetCommState) for speed,
 // framing and handshake, and its timeouts (SetCommTimeouts) for the bounded
 // reads and writes. The fds are the C run-time's, on the port's handle.
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
@@ -39,17 +40,48 @@ bool SetWaits(HANDLE handle, int read_ms, int write_ms) {
 // it then returns what went, and the next wait begins.
 constexpr int kWriteSliceMs = 100;
 
+// The plot channel is opened for writing alone; a comm port is set up, and
+// its answers read, on a handle that may read as well. A port is opened
+// once at a time: the channel's handle is closed, the port opened again on
+// device, and the channel's fd takes the new handle. 0, or the error.
+DWORD OpenToReadAndWrite(int fd, const char* device) {
+  ::_close(fd);
+  const HANDLE both = ::CreateFileA(device, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (both == INVALID_HANDLE_VALUE) return ::GetLastError();
+  const int again = ::_open_osfhandle(reinterpret_cast<intptr_t>(both), _O_BINARY);
+  if (again < 0) {
+    ::CloseHandle(both);
+    return ERROR_TOO_MANY_OPEN_FILES;
+  }
+  if (again != fd) {
+    const bool moved = ::_dup2(again, fd) == 0;
+    ::_close(again);
+    if (!moved) return ERROR_TOO_MANY_OPEN_FILES;
+  }
+  return 0;
+}
+
 }  // namespace
 
-SetUp SetUpLine(int fd, const LineFraming* framing, Handshake handshake, int& err) {
+SetUp SetUpLine(int fd, const char* device, const LineFraming* framing, Handshake handshake,
+                int& err) {
   err = 0;
-  const HANDLE handle = HandleOf(fd);
-  DCB dcb{};
-  dcb.DCBlength = sizeof dcb;
-  if (handle == INVALID_HANDLE_VALUE || ::GetFileType(handle) != FILE_TYPE_CHAR ||
-      !::GetCommState(handle, &dcb)) {
+  if (HandleOf(fd) == INVALID_HANDLE_VALUE || ::GetFileType(HandleOf(fd)) != FILE_TYPE_CHAR) {
     return SetUp::kNotALine;
   }
+  // Only a comm port has a comm state: the null device and the console do
+  // not, whether they may be read or not.
+  DCB dcb{};
+  dcb.DCBlength = sizeof dcb;
+  if (device != nullptr) {
+    if (const DWORD failed = OpenToReadAndWrite(fd, device)) {
+      err = static_cast<int>(failed);
+      return SetUp::kRefused;
+    }
+  }
+  if (!::GetCommState(HandleOf(fd), &dcb)) return SetUp::kNotALine;
+  const HANDLE handle = HandleOf(fd);
   // Raw: binary, no character replaced, nothing dropped, no error stop.
   dcb.fBinary = TRUE;
   dcb.fErrorChar = FALSE;
@@ -94,21 +126,14 @@ long LineSpeed(int fd) {
   return static_cast<long>(dcb.BaudRate);
 }
 
-// A comm port is opened once: its answers are read on a handle of its own
-// to the same port, opened again for reading and writing.
+// A comm port is opened once: its answers are read on the channel's own
+// handle, which SetUpLine left able to read.
 int OpenAnswers(int fd) {
-  const HANDLE again = ::ReOpenFile(HandleOf(fd), GENERIC_READ | GENERIC_WRITE, 0, 0);
-  if (again == INVALID_HANDLE_VALUE) return -static_cast<int>(::GetLastError());
-  const int answers = ::_open_osfhandle(reinterpret_cast<intptr_t>(again), 0);
-  if (answers < 0) {
-    ::CloseHandle(again);
-    return -static_cast<int>(ERROR_TOO_MANY_OPEN_FILES);
-  }
-  ::PurgeComm(again, PURGE_RXCLEAR);
-  return answers;
+  ::PurgeComm(HandleOf(fd), PURGE_RXCLEAR);
+  return fd;
 }
 
-void CloseAnswers(int answers, int) { ::_close(answers); }
+void CloseAnswers(int, int) {}
 
 long ReadSome(int fd, char* data, std::size_t size, int timeout_ms) {
   const HANDLE handle = HandleOf(fd);

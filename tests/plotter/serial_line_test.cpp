@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "plotter/channel_system.h"
+#include "plotter/line_system.h"
 #include "plotter/plotter_status.h"
+#include "system/output_files.h"
 
 namespace rose {
 
@@ -58,6 +61,19 @@ TEST(SerialLine, ReadsTheHandshakes) {
   }
   Handshake read = Handshake::kNone;
   EXPECT_EQ(ParseHandshake("XON", read), "'XON' is not query, xon, rts or none");
+}
+
+// The null device is a device, but no serial line: the set-up refuses it
+// and leaves it as it was.
+TEST(SerialLine, TheNullDeviceIsNoSerialLine) {
+  const int fd = OpenOutput(channel_system::NullDevice(), false);
+  ASSERT_GE(fd, 0);
+  const LineFraming framing;
+  int err = -1;
+  EXPECT_EQ(line_system::SetUpLine(fd, nullptr, &framing, Handshake::kXon, err),
+            line_system::SetUp::kNotALine);
+  EXPECT_EQ(line_system::LineSpeed(fd), 0);
+  CloseOutput(fd);
 }
 
 TEST(SerialLine, TellsStatusAndErrorInWords) {
