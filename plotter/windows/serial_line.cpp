@@ -5,6 +5,8 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
+
 #include "plotter/line_system.h"
 
 namespace rose::line_system {
@@ -135,14 +137,32 @@ int OpenAnswers(int fd) {
 
 void CloseAnswers(int, int) {}
 
+// ReadFile of one byte waits for it, up to the timeout; what else has come
+// is then read as it is, without waiting. (The timeouts' other way to wait
+// for a first byte, MAXDWORD, MAXDWORD, n, makes Wine wait all of n.)
 long ReadSome(int fd, char* data, std::size_t size, int timeout_ms) {
+  if (size == 0) return 0;
   const HANDLE handle = HandleOf(fd);
-  if (!SetWaits(handle, timeout_ms, kWriteSliceMs)) return -static_cast<long>(::GetLastError());
+  COMMTIMEOUTS first{};
+  first.ReadTotalTimeoutConstant = static_cast<DWORD>(timeout_ms < 1 ? 1 : timeout_ms);
+  first.WriteTotalTimeoutConstant = kWriteSliceMs;
   DWORD got = 0;
-  if (!::ReadFile(handle, data, static_cast<DWORD>(size), &got, nullptr)) {
+  if (!::SetCommTimeouts(handle, &first) || !::ReadFile(handle, data, 1, &got, nullptr)) {
     return -static_cast<long>(::GetLastError());
   }
-  return static_cast<long>(got);
+  if (got == 0) return 0;
+  DWORD errors = 0;
+  COMSTAT waiting{};
+  if (!::ClearCommError(handle, &errors, &waiting) || waiting.cbInQue == 0 || size == 1) return 1;
+  COMMTIMEOUTS rest{};
+  rest.ReadIntervalTimeout = MAXDWORD;  // what is there, at once
+  rest.WriteTotalTimeoutConstant = kWriteSliceMs;
+  DWORD more = 0;
+  const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(waiting.cbInQue, size - 1));
+  if (!::SetCommTimeouts(handle, &rest) || !::ReadFile(handle, data + 1, wanted, &more, nullptr)) {
+    return 1;
+  }
+  return 1 + static_cast<long>(more);
 }
 
 // The write itself waits, up to its slice.
