@@ -9,7 +9,7 @@ namespace rose {
 namespace {
 
 // The option that asks for a line: the one the messages name.
-const char* LineOption(const CommandLine& line) {
+std::string LineOption(const CommandLine& line) {
   return line["line"].given ? "--line" : "--handshake";
 }
 
@@ -50,30 +50,35 @@ std::string LineOptionsMessage(const CommandLine& line) {
     }
   }
   if ((line["line"].given || line["handshake"].given) && !line["plot"].given && !status) {
-    return std::string(LineOption(line)) + " sets up the plot's serial line: it needs --plot";
+    return LineOption(line) + " sets up the plot's serial line: it needs --plot";
   }
   return {};
 }
 
 std::string LineTargetMessage(const CommandLine& line) {
-  if (!line["line"].given && !line["handshake"].given) return {};
-  for (const char* option : {"plot", "ask-plotter"}) {
+  const bool line_asked = line["line"].given || line["handshake"].given;
+  // --plot's name matters only for a line; --ask-plotter's always, since
+  // it is opened for writing: a file would be emptied.
+  for (const std::string_view option : {"plot", "ask-plotter"}) {
     const SettingValue& name = line[option];
-    if (!name.given) continue;
+    if (!name.given || (option == "plot" && !line_asked)) continue;
+    const std::string named = option == "plot" ? LineOption(line) : "--ask-plotter";
     const ChannelTarget target = ChannelTargetOf(name.text);
     const std::string quoted = "'" + name.text + "'";
     if (target.kind == ChannelKind::kDevice) {
-      return std::string(LineOption(line)) + ": " + quoted +
-             " is the null device, not a serial line";
+      return named + ": " + quoted + " is the null device, not a serial line";
+    }
+    if (target.kind == ChannelKind::kStandardOutput) {
+      return named + ": " + quoted + " is the standard output, not a serial line";
     }
     if (target.kind != ChannelKind::kFile) continue;
     const OutputName there = OutputNameKind(name.text.c_str());
     if (there == OutputName::kFree) {
-      return std::string(LineOption(line)) + ": " + quoted +
+      return named + ": " + quoted +
              " is no device (a serial line is one, such as /dev/ttyUSB0 or COM1)";
     }
     if (there == OutputName::kFile) {
-      return std::string(LineOption(line)) + ": " + quoted +
+      return named + ": " + quoted +
              " is a file, not a serial line (a device such as /dev/ttyUSB0 or COM1)";
     }
   }

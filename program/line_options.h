@@ -19,8 +19,10 @@ LineRequest LineRequestOf(const CommandLine& line);
 std::string LineOptionsMessage(const CommandLine& line);
 
 // The message for --line or --handshake with a --plot that names a file, or
-// nothing there: the line is set up only on a device. Empty when the name
-// may be a serial line (the set-up, once it is open, tells for sure).
+// nothing there, the null device or the standard output: the line is set
+// up only on a device. The same for --ask-plotter's port, always. Empty
+// when the name may be a serial line (the set-up, once it is open, tells
+// for sure). Looks at the file system; opens nothing.
 std::string LineTargetMessage(const CommandLine& line);
 
 // --ask-plotter: asks the plotter on the port and prints what it says;

@@ -261,9 +261,16 @@ TEST(SerialPlotter, BadSettingsExitWithTwo) {
       {{"--line", "9600", "--plot", "/dev/null"}, "roseplot: --line: '/dev/null' is not a serial"},
       {{"--line", "9600"}, "roseplot: --line sets up the plot's serial line: it needs --plot"},
       {{"--ask-plotter", "/dev/null", "--plot", file}, "--ask-plotter asks the plotter"},
+      {{"--ask-plotter", file}, "roseplot: --ask-plotter: '" + file + "' is a file, not a serial"},
+      {{"--ask-plotter", "CON"}, "roseplot: --ask-plotter: 'CON' is the standard output"},
+      {{"--ask-plotter", "/dev/null"}, "roseplot: --ask-plotter: '/dev/null' is not a serial line"},
   };
   for (const Case& c : cases) {
-    const ChildResult run = RunProgram(Headless(c.arguments));
+    // --ask-plotter runs alone: without the headless run's --png.
+    std::vector<std::string> argv = {ROSEPLOT_BINARY};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    const bool alone = c.arguments.size() == 2 && c.arguments[0] == "--ask-plotter";
+    const ChildResult run = RunProgram(alone ? argv : Headless(c.arguments));
     EXPECT_EQ(run.exit_code, 2) << c.message;
     const std::string first = run.errors.substr(0, run.errors.find('\n'));
     EXPECT_NE(first.find(c.message), std::string::npos) << run.errors;
