@@ -2,10 +2,12 @@
 // --handshake and --ask-plotter (plotter/serial_line.h).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "plotter/serial_line.h"
 #include "program/command_line.h"
+#include "program/rose_program.h"
 
 namespace rose {
 
@@ -24,6 +26,19 @@ std::string LineOptionsMessage(const CommandLine& line);
 // when the name may be a serial line (the set-up, once it is open, tells
 // for sure). Looks at the file system; opens nothing.
 std::string LineTargetMessage(const CommandLine& line);
+
+// The progress of a plot paced on its line: the bytes the plotter has
+// taken of the plot's whole length, and the time left at the rate so far
+// ("5210 of 12536 bytes taken, 9 s left"). The length
+// is the plot of settings counted beforehand (PlotLength); where it cannot
+// be known, the bytes taken alone.
+void ShowLineProgress(const RoseSettings& settings);
+
+// The length in bytes of the plot that a run with settings sends: the run
+// made once more without a window, the plot counted and sent nowhere, in a
+// child process of its own so that nothing of it stays in this one. 0 where
+// it cannot be known (no fork on Windows; a failure).
+std::uint64_t PlotLength(const RoseSettings& settings);
 
 // --ask-plotter: asks the plotter on the port and prints what it says;
 // the exit code (0 a plotter answered, 1 none did).

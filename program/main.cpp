@@ -24,6 +24,8 @@ namespace {
 
 void Run(const CommandLine& line) {
   RoseSettings settings = SettingsOf(line);
+  // A paced plot can take many minutes: its progress tells how far it is.
+  if (settings.line.given) ShowLineProgress(settings);
   const std::optional<std::string> plot = line.Name("plot");
   // The plot, the picture or the SVG on the standard output has it to
   // itself.

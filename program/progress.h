@@ -20,7 +20,8 @@ void BeginProgress();
 // second, and again at most every tenth of a second.
 void ReportProgress(std::string_view part, int percent);
 // A detail shown after the percent, such as the bytes a plotter on a
-// paced line has taken ("5210 bytes taken by the plotter"); empty: none.
+// paced line has taken ("5210 of 12536 bytes taken, 9 s left"); empty:
+// none.
 void SetProgressDetail(std::string_view detail);
 // The drawing is done: what was shown is taken away.
 void EndProgress();

@@ -1,10 +1,8 @@
 #include "program/rose_program.h"
 
-#include <cstdint>
 #include <string>
 
 #include "graphics/graph.h"
-#include "plotter/line_pacing.h"
 #include "plotter/plotter_state.h"
 #include "plotunit/axes.h"
 #include "plotunit/drawing_state.h"
@@ -44,12 +42,6 @@ void NameTheCurve(const RoseCurve& curve) {
   CurrentGraphicsDriver().SetCaption(caption);
 }
 
-// A paced plot can take many minutes: the progress tells how much of it the
-// plotter has taken.
-void ShowBytesTaken(std::uint64_t taken) {
-  SetProgressDetail(std::to_string(taken) + " bytes taken by the plotter");
-}
-
 }  // namespace
 
 void RunRosePlot(const RoseSettings& settings) {
@@ -62,7 +54,6 @@ void RunRosePlot(const RoseSettings& settings) {
     OpenBoundPlotChannel();
   }
   SetUpPlotLine(settings.line);
-  if (settings.line.given) SetLineProgress(ShowBytesTaken);
   SetPlotterOn(settings.plotter_on);
   SetOrientation(settings.orientation);
   SetCmPerUnit(settings.cm_per_unit);

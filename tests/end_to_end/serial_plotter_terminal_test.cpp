@@ -1,6 +1,7 @@
-// A paced plot cut short by Ctrl+C on a real terminal (bash in tmux): the
-// tests' own plotter on a pseudo-terminal (tests/support/fake_plotter.h)
-// ends with a whole command and then the pen up and put away.
+// A paced plot on a real terminal (bash in tmux), cut short by Ctrl+C:
+// its progress, and the tests' own plotter on a pseudo-terminal
+// (tests/support/fake_plotter.h) ends with a whole command and then the pen
+// up and put away.
 #include <gtest/gtest.h>
 #include <termios.h>
 
@@ -49,6 +50,10 @@ TEST(SerialPlotterOnTerminal, CtrlCLeavesThePenUpAndPutAway) {
     shell.Run(std::string(ROSEPLOT_BINARY) + " --png " + (dir / "rose.png") +
               " --line 9600,8N1 --handshake " + handshake + " --plot " + plotter.Port());
     ASSERT_TRUE(WaitUntil(DeadlineIn(kPatience), [&] { return plotter.Kept().size() > 3000; }));
+    // The progress line tells the bytes taken of the plot's whole length,
+    // and the time left.
+    const std::string progress = " of " + std::to_string(wanted.size()) + " bytes taken, ";
+    EXPECT_TRUE(shell.WaitForScreen(progress, kPatience)) << shell.Screen();
     shell.Press("C-c");
     // The shell's status of a job that SIGINT ended, once it is back.
     shell.Run("echo \"rc=$?\"");
