@@ -253,6 +253,8 @@ void SetUpPlotLine(PlotChannel& channel, const LineRequest& request) {
   }
   channel.paced = true;
   line.active = true;
+  // The signals that end the run end it through the hook.
+  CatchEndingSignals();
   OnEveryEnd(FinishCutShort);
   const std::string_view set_up_sequence = PacingSetUp(request.handshake);
   // A line that fails here fails the plot's first unit, which reports it

@@ -4,8 +4,10 @@
 // /dev/null), so that the whole plot is sent. No run opens a port of the
 // machine's own.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <termios.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -237,6 +239,32 @@ TEST(SerialPlotter, APlotterSwitchedOffMidPlotFailsTheWrite) {
         << run.output;
     EXPECT_LT(seconds, 5.0) << handshake;
   }
+}
+
+// SIGTERM in the middle of a paced plot: the plotter's last bytes are a
+// whole unit, then the pen up and put away, and the run ends by the signal.
+TEST(SerialPlotter, SigtermLeavesThePenUpAndPutAway) {
+  const std::string wanted = PlotFile({});
+  FakePlotter plotter(Plotter(1024, 4000));
+  ASSERT_TRUE(plotter.Ready());
+  const SignalledRun signalled = SignalWhenBegun(
+      Headless({"--line", "9600,8N1", "--plot", plotter.Port()}), SIGTERM,
+      [&] { return plotter.Kept().size() > 3000; }, std::chrono::seconds(20));
+  EXPECT_TRUE(signalled.begun);
+  EXPECT_TRUE(signalled.ended);
+  EXPECT_EQ(signalled.result.signal, SIGTERM);
+  WaitUntilDrawn(plotter);
+  const std::string kept = plotter.Kept();
+  const std::string end = "PU;SP0;";
+  ASSERT_GT(kept.size(), end.size());
+  EXPECT_EQ(kept.substr(kept.size() - end.size()), end);
+  const std::string drawn = kept.substr(0, kept.size() - end.size());
+  EXPECT_LT(drawn.size(), wanted.size());
+  EXPECT_EQ(wanted.substr(0, drawn.size()), drawn);
+  const std::vector<std::size_t> ends = PlotUnitEnds(wanted);
+  EXPECT_NE(std::find(ends.begin(), ends.end(), drawn.size()), ends.end())
+      << "the plot breaks off inside a unit, at byte " << drawn.size();
+  EXPECT_EQ(plotter.Dropped(), 0u);
 }
 
 // Settings the line cannot have, or a plot that is no line, end the run with
