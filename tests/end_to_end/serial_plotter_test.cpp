@@ -106,6 +106,20 @@ TEST(SerialPlotter, WrittenUnpacedASlowPlotterLosesBytes) {
   }
 }
 
+// A plotter that sends XOFF overruns all the same when the line does not
+// obey it: the control of the runs paced by XON/XOFF below, which shows that
+// what keeps their bytes is the line's setting.
+TEST(SerialPlotter, XoffUnobeyedASlowPlotterLosesBytes) {
+  FakePlotterConfig config = Plotter(1024, 20000);
+  config.xon_xoff = true;
+  FakePlotter plotter(config);
+  ASSERT_TRUE(plotter.Ready());
+  const PlottedRun plotted = PlotTo(plotter, {"--line", "9600,8N1", "--handshake", "none"});
+  EXPECT_EQ(plotted.run.exit_code, 0) << plotted.run.errors;
+  EXPECT_GT(plotter.Dropped(), 0u);
+  std::printf("XOFF not obeyed, buffer 1024: %zu bytes lost\n", plotter.Dropped());
+}
+
 // Paced by query at both buffer sizes and by XON/XOFF, the plotter keeps
 // every byte: what it kept is the plot file of the same settings, byte for
 // byte, for the program's rose and for a long one.

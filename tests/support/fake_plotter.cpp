@@ -24,8 +24,10 @@ constexpr std::string_view kEscapesWithParameters = "@HIMNPST";
 // How long the line may go on after an XOFF before it stops: a real line
 // stops within a character or two, a pseudo-terminal tells a little later
 // that it has (packet mode). Data is not read meanwhile; a line that does
-// not stop in this time does not obey XOFF at all.
-constexpr int kStopPatienceMs = 100;
+// not stop in this time does not obey XOFF at all. Short beside the time
+// the buffer takes to draw, so that a line which ignores XOFF still
+// overruns it.
+constexpr int kStopPatienceMs = 5;
 // The longest step of the clock the plotter takes at once: a test machine
 // that is slow to schedule it does not make it draw (or its line carry)
 // more in one go than in many.
