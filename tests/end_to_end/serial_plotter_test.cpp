@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "tests/support/fake_plotter.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
+#include "tests/support/write_trace.h"
 
 namespace rose {
 
@@ -154,6 +156,43 @@ TEST(SerialPlotter, PacedThePlotterKeepsEveryByte) {
                   plotted.seconds, drawing, plotted.seconds / drawing);
     }
   }
+}
+
+// Paced by query, each unit still leaves the program as one write, and the
+// only other writes on the line are the set-up and the questions.
+TEST(SerialPlotter, PacedByQueryEachUnitIsOneWrite) {
+  const std::string wanted = PlotFile({});
+  FakePlotter plotter(Plotter(60, 20000));
+  ASSERT_TRUE(plotter.Ready());
+  const std::optional<WriteTrace> trace =
+      TraceWrites(Headless({"--line", "9600,8N1", "--plot", plotter.Port()}));
+  if (!trace) GTEST_SKIP() << "strace is missing or may not trace here";
+  WaitUntilDrawn(plotter);
+  EXPECT_EQ(trace->run.exit_code, 0) << trace->run.errors;
+  int line_fd = -1;
+  for (const TracedWrite& write : trace->writes) {
+    if (write.bytes == "\033.@;0:") line_fd = write.fd;
+  }
+  ASSERT_GE(line_fd, 0) << "no set-up on the line";
+  std::vector<std::string> units;
+  std::size_t questions = 0;
+  for (const std::string& bytes : WritesTo(*trace, line_fd)) {
+    if (bytes == "\033.B" || bytes == "\033.L") {
+      ++questions;
+    } else if (bytes != "\033.@;0:") {
+      units.push_back(bytes);
+    }
+  }
+  std::vector<std::string> wanted_units;
+  std::size_t at = 0;
+  for (const std::size_t end : PlotUnitEnds(wanted)) {
+    wanted_units.push_back(wanted.substr(at, end - at));
+    at = end;
+  }
+  EXPECT_TRUE(units == wanted_units)
+      << units.size() << " writes, " << wanted_units.size() << " units";
+  EXPECT_GT(questions, wanted.size() / 60);
+  EXPECT_TRUE(plotter.Kept() == wanted);
 }
 
 // The line is set as asked and read back: speed, framing, raw both ways, and
