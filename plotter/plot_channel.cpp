@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/text.h"
+#include "plotter/line_pacing.h"
 #include "plotter/private/channel_system.h"
 #include "system/io_error.h"
 #include "system/output_files.h"
@@ -165,6 +166,7 @@ void ClosePlotChannel(PlotChannel& channel) {
   channel.device = nullptr;
   channel.printer = false;
   channel.regular_file = false;
+  channel.paced = false;
 }
 
 void OpenPlotChannel(PlotChannel& channel, ShortString<255>& file_name, Int16 kind) {
@@ -235,7 +237,8 @@ void WritePlotUnit(const PlotChannel& channel, std::string_view unit) {
   if (!channel.open) RunError(kFileNotOpen);
   if (channel.fd < 0) RunError(channel.absent_error, PortNote(channel));
   std::size_t written = 0;
-  int err = sys::WriteAll(channel.fd, unit.data(), unit.size(), written);
+  int err = channel.paced ? WritePacedUnit(channel, unit, written)
+                          : sys::WriteAll(channel.fd, unit.data(), unit.size(), written);
   if (err == 0) return;
   if (channel.regular_file && written > 0) {
     // The unit's first bytes are in the file: they go, so that the file ends

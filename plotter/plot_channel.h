@@ -53,6 +53,7 @@ struct PlotChannel {
   bool regular_file;                     // fd is a file, which a failing unit must not end in
   ShortString<kMaxPlotNameLength> name;  // the name as bound
   PlotUnitCopy* copy;                    // where the units are copied; null: nowhere
+  bool paced;                            // a serial line set up and paced (plotter/line_pacing.h)
 };
 
 // Channel kinds of OpenPlotChannel.

@@ -1,6 +1,7 @@
 #include "plotter/plotter_state.h"
 
 #include "plotter/hpgl.h"
+#include "plotter/line_pacing.h"
 
 namespace rose {
 
@@ -16,6 +17,8 @@ void BindPlotChannel(std::string_view name) { BindPlotChannel(state.PlotFile, na
 
 void OpenBoundPlotChannel() { OpenBoundPlotChannel(state.PlotFile); }
 
+void SetUpPlotLine(const LineRequest& request) { SetUpPlotLine(state.PlotFile, request); }
+
 void SetOrientation(Byte orientation) { state.Orientation = orientation; }
 
 void SetPlotCopy(PlotUnitCopy* copy) { state.PlotFile.copy = copy; }
@@ -27,6 +30,7 @@ void StartPlotter(bool plotter_on) {
 
 void ResetPlotterStateForTesting() {
   ClosePlotChannel(state.PlotFile);
+  ResetLinePacingForTesting();
   state = PlotterState{};
   SetPlotterDevice({nullptr, 0}, false);
 }

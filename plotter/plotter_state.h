@@ -9,6 +9,7 @@
 
 #include "numbers/extended.h"
 #include "plotter/plot_channel.h"
+#include "plotter/serial_line.h"
 #include "system/short_string.h"
 
 namespace rose {
@@ -32,6 +33,9 @@ void OpenPlotChannel(Int16 kind);
 // BindPlotChannel and OpenBoundPlotChannel on the plot channel.
 void BindPlotChannel(std::string_view name);
 void OpenBoundPlotChannel();
+// SetUpPlotLine on the open plot channel (plotter/line_pacing.h): the line
+// set up and paced as the user asks, or left as it is when nothing is asked.
+void SetUpPlotLine(const LineRequest& request);
 // The orientation PlotterSetup plots in: a PlotOrientation code.
 void SetOrientation(Byte orientation);
 // Where the plot channel's units are copied beside it; null: nowhere.

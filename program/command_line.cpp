@@ -12,6 +12,7 @@
 
 #include "plotter/device_profiles.h"
 #include "plotter/hpgl.h"
+#include "program/line_options.h"
 #include "program/rose_curve.h"
 #include "program/run_size.h"
 #include "program/settings_table.h"
@@ -310,6 +311,7 @@ CommandLine CommandLineOrExit(int argc, const char* const* argv) {
     std::fputs(parsed.options.answer.c_str(), stdout);
     std::exit(0);
   }
+  if (std::string message = LineTargetMessage(parsed.options); !message.empty()) refuse(message);
   return parsed.options;
 }
 

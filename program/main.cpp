@@ -20,6 +20,7 @@
 #include "plotter/plotter_state.h"
 #include "program/command_line.h"
 #include "program/likely_fault.h"
+#include "program/line_options.h"
 #include "program/rose_program.h"
 #include "program/run_outputs.h"
 #include "program/run_size.h"
@@ -30,25 +31,14 @@
 namespace rose {
 namespace {
 
-// --plot-info: the plot made as it would be sent, but to no device: drawn
-// without a window, its units measured and not one byte written to the
-// plot channel, which is bound to the null device so that no file is
-// emptied and no port opened. Then the measure told on the standard output,
-// or on the standard error ahead of a run that goes on to draw or send.
+// --plot-info: the plot made as it would be sent, but to no device
+// (MeasuredPlot), told on the standard output, or on the standard error
+// ahead of a run that goes on to draw or send.
 void TellThePlot(const RoseSettings& settings, bool alone) {
-  RoseSettings measured = settings;
-  measured.plot_name = "NUL";
-  measured.plotter_on = true;
-  PlotMeasure measure;
-  measure.only = true;
-  SetPlotCopy(&measure);
-  CaptureDriver capture;
-  SelectGraphicsDriver(&capture);
-  RunRosePlot(measured);
-  SetPlotCopy(nullptr);
+  const PlotSummary summary = MeasuredPlot(settings);
   const DeviceProfile& profile =
       settings.device.profile != nullptr ? *settings.device.profile : DefaultDeviceProfile();
-  const std::string text = PlotInfoText(measure.Summary(), profile);
+  const std::string text = PlotInfoText(summary, profile);
   std::fputs(text.c_str(), alone ? stdout : stderr);
   std::fflush(alone ? stdout : stderr);
 }
@@ -74,6 +64,8 @@ void Run(const CommandLine& line) {
     TellThePlot(settings, alone);
     if (alone) return;
   }
+  // A paced plot can take many minutes: its progress tells how far it is.
+  if (settings.line.given) ShowLineProgress(settings);
   const std::optional<std::string> plot = line.Name("plot");
   // The plot, the picture or the SVG on the standard output has it to
   // itself.
@@ -113,6 +105,7 @@ int main(int argc, char** argv) {
   rose::RefuseSharedOutputs(line);
   rose::RefuseBinaryOnTerminal(line);
   rose::StartSystem();
+  if (line["ask-plotter"].given) return rose::RunPlotterStatus(line);
   rose::Run(line);
   return 0;
 }

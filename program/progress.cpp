@@ -29,6 +29,7 @@ Clock::time_point began;
 Clock::time_point last_shown;
 bool shown = false;
 bool on_terminal = false;  // the standard error shows it
+std::string detail;        // shown after the percent
 
 // The part being drawn: since when, and how many of its steps were done
 // then.
@@ -57,6 +58,7 @@ void Show(std::string_view part, int percent, std::string_view left) {
   std::string text;
   if (!part.empty()) {
     text = std::string(part) + ", " + std::to_string(percent) + " %";
+    if (!detail.empty()) text += ", " + detail;
     if (!left.empty()) text += ", " + std::string(left) + " left";
   }
   if (GraphicsHaveKeyboard()) {
@@ -70,7 +72,7 @@ void Show(std::string_view part, int percent, std::string_view left) {
     // line that wrapped would leave a row behind at every return.
     int columns = ErrorTerminalColumns();
     if (columns <= 0) columns = kUsualColumns;
-    const std::string line = "\r" + ProgressLine(part, percent, left, columns) + "\033[K";
+    const std::string line = "\r" + ProgressLine(part, percent, left, columns, detail) + "\033[K";
     OnEveryEnd(ClearTerminalLine);
     line_on_terminal = true;
     sys::WriteAll(STDERR_FILENO, line.data(), line.size());
@@ -157,8 +159,10 @@ std::string CountText(std::uint64_t count) {
          std::to_string(exponent + 1);
 }
 
-std::string ProgressLine(std::string_view part, int percent, std::string_view left, int columns) {
+std::string ProgressLine(std::string_view part, int percent, std::string_view left, int columns,
+                         std::string_view detail) {
   const std::string done = std::to_string(percent) + " %" +
+                           (detail.empty() ? std::string() : ", " + std::string(detail)) +
                            (left.empty() ? std::string() : ", " + std::string(left) + " left");
   const std::size_t room = columns > 1 ? static_cast<std::size_t>(columns - 1) : 0;
   for (const std::string& line :
@@ -193,6 +197,8 @@ void ReportProgress(std::string_view part, std::uint64_t done, std::uint64_t tot
   last_shown = now;
   Show(part, Percent(done, total), TimeLeft(now, done, total));
 }
+
+void SetProgressDetail(std::string_view text) { detail = text; }
 
 void EndProgress() {
   if (shown) Show({}, 0, {});

@@ -27,6 +27,10 @@ void ReportProgress(std::string_view part, int percent);
 // The same for done of total steps of part, from which the time left of
 // the part is told as well (from how fast the steps have gone so far).
 void ReportProgress(std::string_view part, std::uint64_t done, std::uint64_t total);
+// A detail shown after the percent, before the time left, such as the
+// bytes a plotter on a paced line has taken ("5210 of 12536 bytes taken");
+// empty: none.
+void SetProgressDetail(std::string_view detail);
 // The drawing is done: what was shown is taken away.
 void EndProgress();
 
@@ -35,7 +39,8 @@ void EndProgress();
 // fits in all but the last column (a line that reached the last one could
 // wrap), else shorter forms, the part and then the program's name left
 // out, and at last the line cut.
-std::string ProgressLine(std::string_view part, int percent, std::string_view left, int columns);
+std::string ProgressLine(std::string_view part, int percent, std::string_view left, int columns,
+                         std::string_view detail = {});
 
 // A time as the progress and the notice of a long run tell it, to two
 // figures: "45 s", "3 min", "2.5 h", "32 days", "8,800 years".

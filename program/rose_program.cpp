@@ -59,6 +59,7 @@ void RunRosePlot(const RoseSettings& settings) {
     BindPlotChannel(settings.plot_name);
     OpenBoundPlotChannel();
   }
+  SetUpPlotLine(settings.line);
   SetPlotterOn(settings.plotter_on);
   SetOrientation(settings.orientation);
   SetPlotterDevice(settings.device, settings.join);

@@ -6,6 +6,7 @@
 #include "numbers/extended.h"
 #include "numbers/real48.h"
 #include "plotter/device_profiles.h"
+#include "plotter/serial_line.h"
 #include "program/rose_curve.h"
 
 namespace rose {
@@ -31,6 +32,9 @@ struct RoseSettings {
   RoseCurve curve;
   DeviceChoice device;  // the plotter's profile and sheet; a null profile: the program's own
   bool join;            // strokes keep the pen down
+  // The plot's serial line as --line and --handshake ask: nothing asked, the
+  // line as the system has it.
+  LineRequest line = {};
 };
 
 // The program's own settings: the build's, with the built-in values of the

@@ -2,6 +2,9 @@
 
 #include <chrono>
 
+#include "graphics/drivers/capture_driver.h"
+#include "graphics/graph.h"
+#include "plotter/plotter_state.h"
 #include "plotunit/axes.h"
 #include "plotunit/world_window.h"
 #include "program/progress.h"
@@ -114,6 +117,21 @@ std::string LongRunNotice(const RoseSettings& settings) {
   std::string what = CountText(size.segments) + " segments";
   if (size.ticks >= kFewSegments) what += " and " + CountText(size.ticks) + " ticks";
   return what + ": about " + DurationText(seconds) + " at this machine's speed";
+}
+
+PlotSummary MeasuredPlot(const RoseSettings& settings) {
+  RoseSettings measured = settings;
+  measured.plot_name = "NUL";
+  measured.plotter_on = true;
+  measured.line = {};
+  PlotMeasure measure;
+  measure.only = true;
+  SetPlotCopy(&measure);
+  CaptureDriver capture;
+  SelectGraphicsDriver(&capture);
+  RunRosePlot(measured);
+  SetPlotCopy(nullptr);
+  return measure.Summary();
 }
 
 }  // namespace rose

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "plotter/plot_summary.h"
 #include "program/rose_program.h"
 
 namespace rose {
@@ -52,5 +53,11 @@ inline constexpr std::uint64_t kLongRunSeconds = 5;
 // at this machine's speed" (with "and N ticks" after the segments where
 // the ticks are many); empty for a run that is not long.
 std::string LongRunNotice(const RoseSettings& settings);
+
+// The plot that a run with settings sends, measured: the run made once
+// without a window, its plot's units counted and sent nowhere, the plot
+// channel bound to the null device so that no file is emptied and no port
+// opened. The graphics driver it leaves selected is a capture's.
+PlotSummary MeasuredPlot(const RoseSettings& settings);
 
 }  // namespace rose

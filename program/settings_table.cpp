@@ -10,6 +10,7 @@
 #include "plotter/hpgl.h"
 #include "plotter/plot_channel.h"
 #include "program/command_line.h"
+#include "program/line_options.h"
 #include "program/rose_curve.h"
 #include "program/run_size.h"
 #include "program/settings.h"
@@ -69,6 +70,21 @@ std::string CheckStep(const CommandLine& line) {
   if (end + curve.step * 0.5_ext > end) return {};
   return "--step: " + Quoted(step.text) + " is too small to carry t to " +
          (curve.turns == 1 ? std::string("2 pi") : std::to_string(curve.turns) + " x 2 pi");
+}
+
+// --line and --handshake: the plot's serial line set up and paced. --line
+// without --handshake paces by query, as the careful plotting tools do by
+// default. Good values only: the settings' check (LineOptionsMessage) has
+// refused the others.
+void SetUpLine(const SettingValue& value, RoseSettings& settings) {
+  settings.line.given = true;
+  settings.line.framing_given = true;
+  ParseLineFraming(value.text, settings.line.framing);
+  settings.line.handshake = Handshake::kQuery;
+}
+void PaceLine(const SettingValue& value, RoseSettings& settings) {
+  settings.line.given = true;
+  ParseHandshake(value.text, settings.line.handshake);
 }
 
 std::string Help(const SettingValue&) { return UsageText(); }
@@ -162,6 +178,23 @@ constexpr Setting kSettings[] = {
      .rule = SettingRule::kFlag,
      .help = "tell the plot's lengths, pen lifts, bytes and time on\n"
              "the device, without drawing or sending it"},
+    {.name = "line",
+     .rule = SettingRule::kName,
+     .value_name = "SPEED,DPS",
+     .help = "set up the plot's serial line, raw both ways: speed,\n"
+             "data bits, parity N/E/O, stop bits (9600,8N1)",
+     .apply = SetUpLine},
+    {.name = "handshake",
+     .rule = SettingRule::kName,
+     .value_name = "H",
+     .help = "pace the plot on its serial line: query (asks the\n"
+             "plotter, the default with --line), xon, rts or none",
+     .apply = PaceLine},
+    {.name = "ask-plotter",
+     .rule = SettingRule::kName,
+     .value_name = "PORT",
+     .help = "ask the plotter on PORT its model, buffer, status\n"
+             "and error, print them and exit"},
     {.name = "png",
      .rule = SettingRule::kName,
      .value_name = "FILE",
@@ -200,7 +233,7 @@ std::string CheckRunSize(const CommandLine& line) {
   const std::string text = value.given ? value.text : std::string(setting.built_in);
   return "--" + std::string(fault.option) + ": " + Quoted(text) + " " + fault.why;
 }
-constexpr SettingsCheck kChecks[] = {CheckRunSize};
+constexpr SettingsCheck kChecks[] = {LineOptionsMessage, CheckRunSize};
 
 }  // namespace
 

@@ -28,6 +28,7 @@ enum RunErrorCode : int {
   kDriveNotReady = 152,
   kPrinterOutOfPaper = 159,
   kDeviceWriteFault = 160,
+  kDeviceReadFault = 161,
   kGeneralFailure = 162,
   kDivisionByZero = 200,
   kFloatingPointOverflow = 205,

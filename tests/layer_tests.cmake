@@ -51,11 +51,11 @@ roseplot_layer_test(plotunit
   HOST plotunit/graphics_start_test.cpp plotunit/pen_test.cpp
        plotunit/geometry_faults_test.cpp)
 
-# The plotter: the HP-GL/2 units as the plot channel's write takes them, and
-# the plot channel.
+# The plotter: the HP-GL/2 units as the plot channel's write takes them, the
+# serial line's settings and the plotter's answers, and the plot channel.
 roseplot_layer_test(plotter
   LIBRARIES roseplot::plotter
-  SOURCES plotter/hpgl_test.cpp
+  SOURCES plotter/hpgl_test.cpp plotter/serial_line_test.cpp
   HOST plotter/plot_channel_test.cpp)
 
 # The program's parts: the whole picture's drawing calls, its parts, the

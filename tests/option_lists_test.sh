@@ -36,7 +36,7 @@ check "the manual's options" "$(sed -n '/^\.SH OPTIONS/,/^\.SH/p' "$manual" | un
 help=$("$roseplot" --help)
 while IFS= read -r row; do
   option=$(sed -E 's/^\| `(--[a-z-]+)( ([A-Z]+))?`.*/\1/' <<<"$row")
-  value=$(sed -nE 's/^\| `--[a-z-]+ ([A-Z]+)`.*/\1/p' <<<"$row")
+  value=$(sed -nE 's/^\| `--[a-z-]+ ([A-Z,]+)`.*/\1/p' <<<"$row")
   default=$(sed -nE 's/.*\| `([^`]+)` \|$/\1/p' <<<"$row")
   line=$(grep -E -- "^ +$option(=| |$)" <<<"$help" | head -n 1)
   if [ -z "$line" ]; then

@@ -74,6 +74,14 @@ _roseplot()
                      /^    [a-z0-9]+: 0/ { sub(":", "", $1); print d ":" $1 }') help" -- "$cur"))
             return
             ;;
+        --handshake)
+            COMPREPLY=($(compgen -W "query xon rts none" -- "$cur"))
+            return
+            ;;
+        --ask-plotter)
+            _filedir
+            return
+            ;;
     esac
     local option
     option=$(_roseplot_option_of "$prev")

@@ -18,8 +18,10 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/fake_plotter.h"
 #include "tests/support/stop_message.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 
 namespace rose {
 
@@ -150,6 +152,43 @@ TEST_F(WindowsProgramTest, ThePictureAndThePlotAreThoseOfThisMachine) {
     EXPECT_EQ(FileNames(dir.Path()),
               (std::vector<std::string>{"native.hgl", "native.png", "rose.hgl", "rose.png"}));
   }
+}
+
+// A plotter on a serial line, through SetCommState and ReadFile with its
+// timeouts: the tests' own plotter on a pseudo-terminal, which the Wine
+// prefix's registry maps to COM8 (Wine maps every COM port to a serial
+// device of this machine otherwise: the mapping is made first, and checked,
+// so that no run reaches a port of the machine's own). Paced by query and
+// by XON/XOFF the plotter keeps every byte of the plot, and --ask-plotter
+// has its answers.
+TEST_F(WindowsProgramTest, APlotterOnAComPortKeepsEveryByte) {
+  const std::string wine = windows_.front();
+  const std::string ports = "HKLM\\Software\\Wine\\Ports";
+  for (const std::string handshake : {"query", "xon"}) {
+    SCOPED_TRACE(handshake);
+    FakePlotterConfig config;
+    config.xon_xoff = handshake == "xon";
+    FakePlotter plotter(config);
+    ASSERT_TRUE(plotter.Ready());
+    const ChildResult mapped =
+        RunProgram({wine, "reg", "add", ports, "/v", "COM8", "/d", plotter.Port(), "/f"});
+    ASSERT_EQ(mapped.exit_code, 0) << mapped.output << mapped.errors;
+    const ChildResult run = RunWindows(
+        {"--png", "NUL", "--line", "9600,8N1", "--handshake", handshake, "--plot", "COM8"});
+    EXPECT_TRUE(WaitUntil(DeadlineIn(std::chrono::seconds(20)), [&] { return plotter.Idle(100); }));
+    EXPECT_EQ(run.exit_code, 0) << run.output << run.errors;
+    EXPECT_EQ(plotter.Dropped(), 0u);
+    EXPECT_TRUE(plotter.Kept() == FileContent(ROSEPLOT_TEST_DATA "/rose_plot.hgl"))
+        << "kept " << plotter.Kept().size() << " bytes";
+    if (handshake == "query") {
+      const ChildResult asked = RunWindows({"--ask-plotter", "COM8"});
+      EXPECT_EQ(asked.exit_code, 0) << asked.errors;
+      EXPECT_EQ(asked.output,
+                "Plotter on COM8: 7475A\nBuffer: 1024 bytes\nStatus: 8 (initialised)\n"
+                "Error: 0 (none)\n");
+    }
+  }
+  RunProgram({wine, "reg", "delete", ports, "/v", "COM8", "/f"});
 }
 
 // The plot on the standard output: the bytes as they are, no line end
