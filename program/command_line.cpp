@@ -16,6 +16,7 @@
 #include "program/rose_curve.h"
 #include "program/run_size.h"
 #include "program/settings_table.h"
+#include "system/io_error.h"
 #include "system/output_files.h"
 #include "system/run_error.h"
 
@@ -134,23 +135,7 @@ std::string ReadSetting(const Setting& setting, std::string_view text, SettingVa
 
 }  // namespace
 
-std::string Quoted(std::string_view text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      // By hand rather than with printf, which would bring the page's core
-      // its formatting of floating-point numbers.
-      constexpr char kHexDigits[] = "0123456789ABCDEF";
-      quoted += "\\x";
-      quoted += kHexDigits[byte >> 4];
-      quoted += kHexDigits[byte & 0xF];
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
+std::string Quoted(std::string_view text) { return QuotedText(text); }
 
 bool ParseDecimalSetting(std::string_view text, Extended& value) {
   const ParsedDecimal parsed = ParseDecimal(text);

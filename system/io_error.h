@@ -21,6 +21,9 @@ int PrinterErrorNumber(int err);
 // a line end.
 std::string IoErrorText(int err);
 
+// A text in single quotes for a message of one line: a control character
+// is written as an escape (\x1B).
+std::string QuotedText(std::string_view text);
 // A file's name as the stop's notes write it: in single quotes, a control
 // character as an escape (\x1B), so that the note stays one line; "-" and
 // the empty name are "the standard output".

@@ -3,11 +3,12 @@
 
 namespace rose {
 
-std::string NoteName(std::string_view name) {
-  if (name.empty() || name == "-") return "the standard output";
+std::string QuotedText(std::string_view text) {
+  // By hand rather than with printf, which would bring the page's core its
+  // formatting of floating-point numbers.
   constexpr char kHexDigits[] = "0123456789ABCDEF";
   std::string quoted = "'";
-  for (char c : name) {
+  for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7F) {
       quoted += "\\x";
@@ -18,6 +19,11 @@ std::string NoteName(std::string_view name) {
     }
   }
   return quoted + "'";
+}
+
+std::string NoteName(std::string_view name) {
+  if (name.empty() || name == "-") return "the standard output";
+  return QuotedText(name);
 }
 
 std::string CannotWriteNote(std::string_view name, int err) {

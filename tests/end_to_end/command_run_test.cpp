@@ -38,14 +38,6 @@ namespace rose {
 
 namespace {
 
-// argv without any display to find: the program must not need one.
-std::vector<std::string> Headless(std::vector<std::string> argv) {
-  std::vector<std::string> command = {"/usr/bin/env",    "-u", "DISPLAY",        "-u",
-                                      "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER"};
-  command.insert(command.end(), argv.begin(), argv.end());
-  return command;
-}
-
 constexpr std::chrono::milliseconds kPatience(10000);
 
 class CommandRunTest : public testing::Test {

@@ -26,14 +26,6 @@ namespace rose {
 
 namespace {
 
-// argv without any display to find.
-std::vector<std::string> Headless(std::vector<std::string> argv) {
-  std::vector<std::string> command = {"/usr/bin/env",    "-u", "DISPLAY",        "-u",
-                                      "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER"};
-  command.insert(command.end(), argv.begin(), argv.end());
-  return command;
-}
-
 // The commands of a stream, as the program's reader reads them.
 class CommandList final : public PlotDrawing {
  public:

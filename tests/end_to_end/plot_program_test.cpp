@@ -36,17 +36,15 @@ const std::string& kPrompt = kPlotFilePrompt;
 
 // The command line of a run that finds no display and needs none, with
 // options after the picture's.
-std::vector<std::string> Headless(const std::string& binary,
-                                  const std::vector<std::string>& options = {}) {
-  std::vector<std::string> argv = {"/usr/bin/env",    "-u",       "DISPLAY",         "-u",
-                                   "WAYLAND_DISPLAY", "-u",       "SDL_VIDEODRIVER", binary,
-                                   "--png",           "/dev/null"};
+std::vector<std::string> HeadlessRun(const std::string& binary,
+                                     const std::vector<std::string>& options = {}) {
+  std::vector<std::string> argv = {binary, "--png", "/dev/null"};
   argv.insert(argv.end(), options.begin(), options.end());
-  return argv;
+  return Headless(argv);
 }
 
 ChildResult RunHeadless(const std::string& binary, const std::string& typed) {
-  ChildResult result = RunProgram(Headless(binary), typed);
+  ChildResult result = RunProgram(HeadlessRun(binary), typed);
   result.output = WithoutPlace(result.output);
   return result;
 }
@@ -173,7 +171,7 @@ TEST_F(PlotProgramTest, AStandardOutputThatTakesNothingIsAWriteFault) {
     ChildResult result = RunInChild(
         [&] {
           const std::vector<std::string> command =
-              ProgramCommand(Headless(ROSEPLOT_PLOTFILE_BINARY));
+              ProgramCommand(HeadlessRun(ROSEPLOT_PLOTFILE_BINARY));
           c.take_away();
           ExecCommand(command);
         },
@@ -195,7 +193,7 @@ TEST_F(PlotProgramTest, AFileSizeLimitIsADiskWriteErrorAndTheFileEndsOnAWholeUni
       [&] {
         rlimit limit{10, 10};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        ExecCommand(ProgramCommand(Headless(ROSEPLOT_PLOTFILE_BINARY)));
+        ExecCommand(ProgramCommand(HeadlessRun(ROSEPLOT_PLOTFILE_BINARY)));
       },
       dir / "plot.hgl\n");
   EXPECT_EQ(result.signal, 0);
@@ -248,7 +246,7 @@ TEST_F(PlotProgramTest, APrinterPortWithNothingAttachedOpensAndFailsOnTheFirstUn
 TEST_F(PlotProgramTest, EachUnitLeavesTheProgramAsOneSystemCall) {
   // LeakSanitizer cannot run under the tracer: a sanitized build leaves
   // the leak check out of this run.
-  std::vector<std::string> argv = Headless(ROSEPLOT_PLOTFILE_BINARY);
+  std::vector<std::string> argv = HeadlessRun(ROSEPLOT_PLOTFILE_BINARY);
   argv.insert(argv.end() - 3, "ASAN_OPTIONS=detect_leaks=0");  // before the program
   auto trace = TraceWrites(argv, dir / "plot.hgl\n");
   if (!trace) GTEST_SKIP() << "strace cannot trace here";
@@ -302,7 +300,7 @@ TEST_F(PlotProgramTest, APlotFileThatAnotherRunWritesIsLeftToIt) {
   constexpr int kRuns = 8;
   // Long enough a plot that the runs meet: 4 MB.
   auto plot_to = [](const std::string& file) {
-    return Headless(ROSEPLOT_BINARY, {"--plot", file, "--step", "0.00005"});
+    return HeadlessRun(ROSEPLOT_BINARY, {"--plot", file, "--step", "0.00005"});
   };
   ASSERT_EQ(RunProgram(plot_to(dir / "alone.hgl")).exit_code, 0);
   const std::string plot = dir / "rose.hgl";

@@ -21,12 +21,10 @@ namespace rose {
 namespace {
 
 // The program with argv, without any display to find.
-std::vector<std::string> Headless(std::vector<std::string> argv,
-                                  const std::string& program = ROSEPLOT_BINARY) {
-  std::vector<std::string> command = {"/usr/bin/env",    "-u", "DISPLAY",         "-u",
-                                      "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER", program};
-  command.insert(command.end(), argv.begin(), argv.end());
-  return command;
+std::vector<std::string> HeadlessRun(std::vector<std::string> argv,
+                                     const std::string& program = ROSEPLOT_BINARY) {
+  argv.insert(argv.begin(), program);
+  return Headless(std::move(argv));
 }
 
 class RunErrorNoteTest : public testing::Test {
@@ -98,7 +96,7 @@ TEST_F(RunErrorNoteTest, EveryStopNamesWhatFailedAndWhy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const ChildResult run = RunProgram(Headless(c.options));
+    const ChildResult run = RunProgram(HeadlessRun(c.options));
     EXPECT_EQ(run.exit_code, c.code);
     const std::string note = "roseplot: " + c.note + "\n";
     if (c.output_taken) {
@@ -111,7 +109,7 @@ TEST_F(RunErrorNoteTest, EveryStopNamesWhatFailedAndWhy) {
   // A printer port with no printer opens, as a port does, and the first
   // unit says what is missing.
   if (!printer) {
-    const ChildResult run = RunProgram(Headless({"--plot", "lpt1:", "--png", "/dev/null"}));
+    const ChildResult run = RunProgram(HeadlessRun({"--plot", "lpt1:", "--png", "/dev/null"}));
     EXPECT_EQ(run.exit_code, 160);
     EXPECT_EQ(WithoutPlace(run.output), StopMessage(160));
     EXPECT_EQ(run.errors, "roseplot: LPT1: no printer at /dev/lp0 or /dev/usb/lp0\n");
@@ -140,7 +138,7 @@ TEST_F(RunErrorNoteTest, ADeviceThatItsGroupMayOpenSaysWhichGroupToJoin) {
   const std::string program = dir / "roseplot";
   std::filesystem::copy_file(ROSEPLOT_BINARY, program);
   const std::vector<std::string> command =
-      ProgramCommand(Headless({"--plot", device, "--png", "/dev/null"}, program));
+      ProgramCommand(HeadlessRun({"--plot", device, "--png", "/dev/null"}, program));
   const ChildResult run = RunInChild([&] {
     if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
       ::_exit(126);

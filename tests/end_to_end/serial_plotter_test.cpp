@@ -27,12 +27,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::vector<std::string> Headless(const std::vector<std::string>& arguments) {
-  std::vector<std::string> argv = {
-      "/usr/bin/env",  "-u",    "DISPLAY",  "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER",
-      ROSEPLOT_BINARY, "--png", "/dev/null"};
+// The program with arguments, its picture to nowhere, without any display.
+std::vector<std::string> HeadlessRun(const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv = {ROSEPLOT_BINARY, "--png", "/dev/null"};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  return argv;
+  return Headless(argv);
 }
 
 // The plot file of the same settings: what the plotter must end up with.
@@ -40,7 +39,7 @@ std::string PlotFile(const std::vector<std::string>& settings) {
   TempDir dir;
   std::vector<std::string> arguments = settings;
   arguments.insert(arguments.end(), {"--plot", dir / "plot.hgl"});
-  const ChildResult run = RunProgram(Headless(arguments));
+  const ChildResult run = RunProgram(HeadlessRun(arguments));
   EXPECT_EQ(run.exit_code, 0) << run.errors;
   return FileContent(dir / "plot.hgl");
 }
@@ -62,7 +61,7 @@ PlottedRun PlotTo(FakePlotter& plotter, const std::vector<std::string>& options)
   std::vector<std::string> arguments = options;
   arguments.insert(arguments.end(), {"--plot", plotter.Port()});
   const Clock::time_point start = Clock::now();
-  PlottedRun plotted{RunProgram(Headless(arguments)), 0};
+  PlottedRun plotted{RunProgram(HeadlessRun(arguments)), 0};
   WaitUntilDrawn(plotter);
   // Less the quiet that tells the plotter is done.
   plotted.seconds = std::chrono::duration<double>(Clock::now() - start).count() - kQuietSeconds;
@@ -165,7 +164,7 @@ TEST(SerialPlotter, PacedByQueryEachUnitIsOneWrite) {
   FakePlotter plotter(Plotter(60, 20000));
   ASSERT_TRUE(plotter.Ready());
   const std::optional<WriteTrace> trace =
-      TraceWrites(Headless({"--line", "9600,8N1", "--plot", plotter.Port()}));
+      TraceWrites(HeadlessRun({"--line", "9600,8N1", "--plot", plotter.Port()}));
   if (!trace) GTEST_SKIP() << "strace is missing or may not trace here";
   WaitUntilDrawn(plotter);
   EXPECT_EQ(trace->run.exit_code, 0) << trace->run.errors;
@@ -254,7 +253,7 @@ TEST(SerialPlotter, APlotterThatNeverAnswersEndsTheRun) {
   FakePlotter plotter(config);
   ASSERT_TRUE(plotter.Ready());
   const Clock::time_point start = Clock::now();
-  const ChildResult run = RunProgram(Headless({"--line", "9600,8N1", "--plot", plotter.Port()}));
+  const ChildResult run = RunProgram(HeadlessRun({"--line", "9600,8N1", "--plot", plotter.Port()}));
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   EXPECT_EQ(run.exit_code, 161);
   EXPECT_NE(run.output.find("Runtime error 161 at "), std::string::npos) << run.output;
@@ -278,7 +277,7 @@ TEST(SerialPlotter, APlotterSwitchedOffMidPlotFailsTheWrite) {
     std::thread program([&] {
       // A long plot: more than the line's buffers in the system hold.
       run = RunProgram(
-          Headless({"--turns", "20", "--handshake", handshake, "--plot", plotter.Port()}));
+          HeadlessRun({"--turns", "20", "--handshake", handshake, "--plot", plotter.Port()}));
     });
     EXPECT_TRUE(WaitUntil(DeadlineIn(std::chrono::seconds(20)),
                           [&] { return plotter.Kept().size() > 2000; }));
@@ -301,7 +300,7 @@ TEST(SerialPlotter, SigtermLeavesThePenUpAndPutAway) {
   FakePlotter plotter(Plotter(1024, 4000));
   ASSERT_TRUE(plotter.Ready());
   const SignalledRun signalled = SignalWhenBegun(
-      Headless({"--line", "9600,8N1", "--plot", plotter.Port()}), SIGTERM,
+      HeadlessRun({"--line", "9600,8N1", "--plot", plotter.Port()}), SIGTERM,
       [&] { return plotter.Kept().size() > 3000; }, std::chrono::seconds(20));
   EXPECT_TRUE(signalled.begun);
   EXPECT_TRUE(signalled.ended);
@@ -351,7 +350,7 @@ TEST(SerialPlotter, BadSettingsExitWithTwo) {
     std::vector<std::string> argv = {ROSEPLOT_BINARY};
     argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
     const bool alone = c.arguments.size() == 2 && c.arguments[0] == "--ask-plotter";
-    const ChildResult run = RunProgram(alone ? argv : Headless(c.arguments));
+    const ChildResult run = RunProgram(alone ? argv : HeadlessRun(c.arguments));
     EXPECT_EQ(run.exit_code, 2) << c.message;
     const std::string first = run.errors.substr(0, run.errors.find('\n'));
     EXPECT_NE(first.find(c.message), std::string::npos) << run.errors;

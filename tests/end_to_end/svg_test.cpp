@@ -201,14 +201,6 @@ Svg ParseSvg(const std::string& document) {
   return reading.svg;
 }
 
-// argv without any display to find: the SVG needs none.
-std::vector<std::string> Headless(std::vector<std::string> argv) {
-  std::vector<std::string> command = {"/usr/bin/env",    "-u", "DISPLAY",        "-u",
-                                      "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER"};
-  command.insert(command.end(), argv.begin(), argv.end());
-  return command;
-}
-
 // rsvg-convert, librsvg's renderer, on the PATH; empty when it is not there.
 std::string Rsvg() {
   for (const char* dir : {"/usr/bin", "/usr/local/bin"}) {

@@ -137,6 +137,13 @@ ChildResult RunInChild(const std::function<void()>& body, std::string_view input
   return Run(body, input);
 }
 
+std::vector<std::string> Headless(std::vector<std::string> argv) {
+  std::vector<std::string> command = {"/usr/bin/env",    "-u", "DISPLAY",        "-u",
+                                      "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER"};
+  command.insert(command.end(), argv.begin(), argv.end());
+  return command;
+}
+
 void ExecCommand(const std::vector<std::string>& command) {
   std::vector<char*> args;
   for (const std::string& arg : command) args.push_back(const_cast<char*>(arg.c_str()));

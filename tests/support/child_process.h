@@ -29,6 +29,10 @@ ChildResult RunInChild(const std::function<void()>& body, std::string_view input
 // this one (a cross build's tests run under qemu).
 std::vector<std::string> ProgramCommand(const std::vector<std::string>& argv);
 
+// argv (a program and its arguments) run without any display to find: the
+// environment's DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER taken away.
+std::vector<std::string> Headless(std::vector<std::string> argv);
+
 // Replaces the process, a child of the test's, with command, run as it is
 // (a program of the build already through ProgramCommand); exits 127 when it
 // cannot be started.
