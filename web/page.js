@@ -248,8 +248,8 @@
   const context = canvas.getContext('2d');
   const paint = ({width, height, pixels, legend}, settings) => {
     context.putImageData(new ImageData(pixels, width, height), 0, 0);
-    const [, , xMin, xMax, yMin, yMax, cmPerUnit] = legend;
-    const curve = curveOf(settings);
+    const [a, m, xMin, xMax, yMin, yMax, cmPerUnit] = legend;
+    const curve = curveOf(settings, a, m);
     canvas.setAttribute('aria-label',
                         `${canvasName.replace('R = a cos(m t)', curve)}; world bounds: X from ${
                             xMin} to ${xMax}, Y from ${yMin} to ${yMax}; 1 unit is ${cmPerUnit} cm`);
@@ -583,8 +583,11 @@
   ];
 
   // The curve drawn, named with the values as typed.
-  const curveOf = ({values}) => {
-    let name = `R = ${values.amplitude} cos(${values.frequency} t)`;
+  // The curve's name: a and m as the legend shows them (the core's, once it
+  // has drawn), else as typed; the phase where it is not 0.
+  const curveOf = ({values}, a = values.amplitude, m = values.frequency) => {
+    const phase = values.phase !== fields.phase.defaultValue ? ` + ${values.phase}` : '';
+    let name = `R = ${a} cos(${m} t${phase})`;
     if (values.turns !== fields.turns.defaultValue) name += `, ${values.turns} turns`;
     if (values.step !== fields.step.defaultValue) name += `, step ${values.step}`;
     return name;

@@ -889,7 +889,11 @@ try {
     try {
       const digits = `3.${'1'.repeat(118)}`;
       assert.equal(await load(`${server.url}?amplitude=${digits}`), 'drawn');
-      assert.ok((await page.$eval('h1', (h) => h.textContent)).includes(digits));
+      // The heading shows a as the legend does: the fewest digits that give
+      // the same extended real, some twenty of the 120.
+      const heading = await page.$eval('h1', (h) => h.textContent);
+      assert.ok(heading.includes(`3.${'1'.repeat(18)}`) && !heading.includes(digits), heading);
+      assert.equal(await page.$eval('#amplitude', (i) => i.value), digits);
       for (const state of ['drawn', 'refused']) {
         if (state === 'refused') {
           assert.equal(await drawWith({xmin: 'x'.repeat(120)}), 'refused');
@@ -1047,7 +1051,7 @@ try {
     assert.match(picture.name, /^The rose curve .*Grandi 1723.*world bounds: X from -7\.0 to 6\.5, Y from -5\.0 to 4\.9; 1 unit is 2\.0 cm$/);
     const controls = nodes.filter((n) => ['textbox', 'combobox', 'checkbox'].includes(n.role));
     assert.deepEqual(controls.map((n) => n.name),
-                     ['Amplitude a', 'Frequency m', 'Turns', 'Step of t',
+                     ['Amplitude a', 'Frequency m', 'Phase P', 'Turns', 'Step of t',
                       'Centimetres per unit', 'XMin', 'YMin', 'Orientation',
                       'Plotter output (HP-GL/2)']);
   });
