@@ -2,14 +2,11 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <string>
 
-#include "console/terminal.h"
+#include "console/status_line.h"
 #include "graphics/graph.h"
-#include "system/run_end.h"
-#include "system/system_calls.h"
 
 namespace rose {
 namespace {
@@ -22,8 +19,6 @@ constexpr auto kShowInterval = std::chrono::milliseconds(100);
 // the pace is a guess.
 constexpr auto kPaceTime = std::chrono::seconds(1);
 // The width of a terminal that does not tell its own.
-constexpr int kUsualColumns = 80;
-
 ProgressSink progress_sink = nullptr;
 Clock::time_point began;
 Clock::time_point last_shown;
@@ -36,18 +31,6 @@ std::string detail;        // shown after the percent
 std::string part_now;
 Clock::time_point part_began;
 std::uint64_t part_done_then = 0;
-
-// Whether the terminal shows a line of the progress now; read by the hook
-// of every ending, in a signal handler too.
-std::atomic<bool> line_on_terminal{false};
-
-// The terminal's line taken away: the cursor back to its start and the row
-// cleared. A hook of every ending, async-signal-safe.
-void ClearTerminalLine() {
-  if (!line_on_terminal.exchange(false)) return;
-  static constexpr char kClear[] = "\r\033[K";
-  (void)sys::RawWriteAll(STDERR_FILENO, kClear, sizeof kClear - 1);
-}
 
 void Show(std::string_view part, int percent, std::string_view left) {
   if (progress_sink != nullptr) {
@@ -65,17 +48,10 @@ void Show(std::string_view part, int percent, std::string_view left) {
     CurrentGraphicsDriver().ShowProgress(text);
   } else if (on_terminal) {
     if (part.empty()) {
-      ClearTerminalLine();
+      ClearStatusLine();
       return;
     }
-    // One line, written over and over, never as wide as the terminal: a
-    // line that wrapped would leave a row behind at every return.
-    int columns = ErrorTerminalColumns();
-    if (columns <= 0) columns = kUsualColumns;
-    const std::string line = "\r" + ProgressLine(part, percent, left, columns, detail) + "\033[K";
-    OnEveryEnd(ClearTerminalLine);
-    line_on_terminal = true;
-    sys::WriteAll(STDERR_FILENO, line.data(), line.size());
+    ShowStatusLine(ProgressLine(part, percent, left, StatusLineRoom() + 1, detail));
   }
 }
 
