@@ -164,7 +164,9 @@ TEST(SerialPlotter, PacedByQueryEachUnitIsOneWrite) {
   FakePlotter plotter(Plotter(60, 20000));
   ASSERT_TRUE(plotter.Ready());
   const std::optional<WriteTrace> trace =
-      TraceWrites(HeadlessRun({"--line", "9600,8N1", "--plot", plotter.Port()}));
+      // The leak checker of the sanitizers' build cannot run under a tracer.
+      TraceWrites(Headless({"ASAN_OPTIONS=detect_leaks=0", ROSEPLOT_BINARY, "--png", "/dev/null",
+                            "--line", "9600,8N1", "--plot", plotter.Port()}));
   if (!trace) GTEST_SKIP() << "strace is missing or may not trace here";
   WaitUntilDrawn(plotter);
   EXPECT_EQ(trace->run.exit_code, 0) << trace->run.errors;
