@@ -106,7 +106,7 @@ TEST_F(DeviceProfileTest, Hp2xxDrawsTheSamePictureFromEveryStream) {
     std::vector<std::string> argv = {"/usr/bin/hp2xx", "-q", "-m", "png", "-d", "75"};
     if (turned) argv.insert(argv.end(), {"-r", "270"});
     argv.insert(argv.end(), {"-f", dir / (name + ".png"), dir / (name + ".hgl")});
-    const ChildResult hp2xx = RunProgram(argv);
+    const ChildResult hp2xx = RunTool(argv);
     EXPECT_EQ(hp2xx.exit_code, 0) << hp2xx.output;
     return ReadPng(dir / (name + ".png"));
   };

@@ -144,8 +144,8 @@ TEST_F(PlotPictureTest, AnHpglViewerDrawsThePicture) {
   ASSERT_EQ(::access("/usr/bin/hp2xx", X_OK), 0) << "hp2xx is missing";
   const fs::path picture_path = dir / "rose-hp2xx.png";
   ChildResult hp2xx =
-      RunProgram({"/usr/bin/hp2xx", "-q", "-m", "png", "-r", "270", "-c", "12345674", "-d", "150",
-                  "-f", picture_path.string(), (dir / "rose.hgl").string()});
+      RunTool({"/usr/bin/hp2xx", "-q", "-m", "png", "-r", "270", "-c", "12345674", "-d", "150",
+               "-f", picture_path.string(), (dir / "rose.hgl").string()});
   ASSERT_EQ(hp2xx.exit_code, 0) << hp2xx.output;
   const RgbImage picture = ReadPng(picture_path.string());
   ASSERT_FALSE(picture.Empty());

@@ -210,10 +210,6 @@ std::string Rsvg() {
   return {};
 }
 
-ChildResult RunTool(const std::vector<std::string>& argv) {
-  return RunInChild([&] { ExecCommand(argv); });
-}
-
 class SvgTest : public testing::Test {
  protected:
   TempDir dir;

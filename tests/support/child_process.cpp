@@ -152,6 +152,10 @@ void ExecCommand(const std::vector<std::string>& command) {
   ::_exit(127);
 }
 
+ChildResult RunTool(const std::vector<std::string>& argv) {
+  return RunInChild([&] { ExecCommand(argv); });
+}
+
 ChildResult RunProgram(const std::vector<std::string>& argv, std::string_view input,
                        const std::vector<std::string>& environment) {
   return Run(

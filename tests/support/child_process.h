@@ -44,6 +44,11 @@ std::vector<std::string> Headless(std::vector<std::string> argv);
 ChildResult RunProgram(const std::vector<std::string>& argv, std::string_view input = {},
                        const std::vector<std::string>& environment = {});
 
+// Runs a program of this machine, not of the build (a tool such as hp2xx or
+// rsvg-convert): never through the emulator. Standard output and error
+// captured.
+ChildResult RunTool(const std::vector<std::string>& argv);
+
 // A run of a program of the build that is ended by a signal once it has
 // begun its work: started in the background with standard input, output and error on
 // /dev/null (through the emulator, as ProgramCommand does), sent
