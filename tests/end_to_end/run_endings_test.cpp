@@ -630,8 +630,16 @@ TEST(ProgressTest, OnANarrowTerminalTheLineFitsAndEveryEndingTakesItAway) {
     shell.Run("echo rc=$?");
     ASSERT_TRUE(shell.WaitForScreen("rc=" + std::to_string(c.exit_code), kPatience))
         << shell.Screen();
-    EXPECT_EQ(shell.Screen().find(" %"), std::string::npos) << shell.Screen();
-    EXPECT_EQ(shell.Screen().find("^C"), std::string::npos) << shell.Screen();
+    // The progress line is taken away. The terminal's own echo of Ctrl+C
+    // may come before the line is cleared or after it (the signal goes out
+    // before the echo), but never behind what is left of the line.
+    const std::string after = shell.Screen();
+    EXPECT_EQ(after.find(" %"), std::string::npos) << after;
+    std::istringstream rows_after(after);
+    for (std::string row; std::getline(rows_after, row);) {
+      const std::size_t echo = row.find("^C");
+      EXPECT_TRUE(echo == std::string::npos || echo == 0) << after;
+    }
   }
 }
 
