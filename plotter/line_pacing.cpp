@@ -54,6 +54,9 @@ struct PacedLine {
   char unit[kLongestUnit];
   std::size_t unit_size;
   volatile std::size_t unit_done;
+  // Whether the unit on its way is counted off room yet: an end that cuts
+  // it short counts it before it asks for room for its own.
+  volatile bool unit_counted;
 };
 
 PacedLine line{};
@@ -166,6 +169,11 @@ void FinishCutShort() {
   const std::size_t done = line.unit_done;
   if (done < line.unit_size) {
     if (SendAll(line.unit + done, line.unit_size - done, kEndWaitMs, nullptr) != 0) return;
+  }
+  // The plotter's room as told held that unit too.
+  if (!line.unit_counted) {
+    line.room -= static_cast<std::int64_t>(line.unit_size);
+    line.unit_counted = true;
   }
   if (line.handshake == Handshake::kQuery) {
     const auto need = static_cast<std::int64_t>(kPenUp.size() + kPenAway.size());
@@ -280,12 +288,14 @@ int WritePacedUnit(const PlotChannel&, std::string_view unit, std::size_t& writt
     std::memcpy(line.unit, unit.data(), kept);
     line.unit_size = kept;
     line.unit_done = 0;
+    line.unit_counted = false;
     line.plotting = true;
   }
   const int err = SendAll(unit.data(), unit.size(), -1, &line.unit_done);
   written = line.unit_done;
   if (err != 0) return err;
-  line.room -= size;
+  if (!line.unit_counted) line.room -= size;
+  line.unit_counted = true;
   line.since_question += size;
   line.taken += unit.size();
   if (unit == kEndSequenceStart) line.ended = true;
