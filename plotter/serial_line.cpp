@@ -3,9 +3,18 @@
 #include <algorithm>
 #include <iterator>
 
+#include "system/io_error.h"
+
 namespace rose {
 
 namespace {
+
+// A character of a message: as it is, or a control character quoted as an
+// escape, so that the message stays one line.
+std::string Shown(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F ? QuotedText(std::string_view(&c, 1)) : std::string(1, c);
+}
 
 // The speeds of the usual serial drivers (termios' B110 to B230400, the
 // same as Windows' CBR_ values), from the slowest plotters up.
@@ -30,7 +39,7 @@ bool KnownLineSpeed(long speed) {
 }
 
 std::string ParseLineFraming(std::string_view text, LineFraming& framing) {
-  const std::string quoted = "'" + std::string(text) + "'";
+  const std::string quoted = QuotedText(text);
   const std::string not_a_line = quoted + " is not SPEED or SPEED,DPS (such as 9600,8N1)";
   const std::size_t comma = text.find(',');
   const std::string_view speed_text = text.substr(0, comma);
@@ -50,14 +59,14 @@ std::string ParseLineFraming(std::string_view text, LineFraming& framing) {
     const std::string_view dps = text.substr(comma + 1);
     if (dps.size() != 3) return not_a_line;
     if (dps[0] < '5' || dps[0] > '8') {
-      return quoted + ": the data bits " + std::string(1, dps[0]) + " are not 5 to 8";
+      return quoted + ": the data bits " + Shown(dps[0]) + " are not 5 to 8";
     }
     const char parity = UpperLetter(dps[1]);
     if (parity != 'N' && parity != 'E' && parity != 'O') {
-      return quoted + ": the parity " + std::string(1, dps[1]) + " is not N, E or O";
+      return quoted + ": the parity " + Shown(dps[1]) + " is not N, E or O";
     }
     if (dps[2] != '1' && dps[2] != '2') {
-      return quoted + ": the stop bits " + std::string(1, dps[2]) + " are not 1 or 2";
+      return quoted + ": the stop bits " + Shown(dps[2]) + " are not 1 or 2";
     }
     read.data_bits = dps[0] - '0';
     read.parity = parity;
@@ -74,7 +83,7 @@ std::string ParseHandshake(std::string_view text, Handshake& handshake) {
       return {};
     }
   }
-  return "'" + std::string(text) + "' is not query, xon, rts or none";
+  return QuotedText(text) + " is not query, xon, rts or none";
 }
 
 std::string FramingText(const LineFraming& framing) {
