@@ -83,13 +83,21 @@ FakePlotterConfig Plotter(std::size_t buffer, double draw_rate) {
   return config;
 }
 
+// A plotter that draws a quarter as fast as its line carries, and slower
+// than the slowest build writes the plot on a busy machine: the controls'.
+FakePlotterConfig SlowPlotter(std::size_t buffer) {
+  FakePlotterConfig config = Plotter(buffer, 4000);
+  config.line_rate = 16000;
+  return config;
+}
+
 // Unpaced, as the program writes without --line and --handshake, a
 // plotter that draws slower than its line carries loses bytes: the fault
 // that pacing mends, kept as the control of the runs below.
 TEST(SerialPlotter, WrittenUnpacedASlowPlotterLosesBytes) {
   const std::string wanted = PlotFile({});
   for (const std::size_t buffer : {1024u, 60u}) {
-    FakePlotter plotter(Plotter(buffer, 20000));
+    FakePlotter plotter(SlowPlotter(buffer));
     ASSERT_TRUE(plotter.Ready());
     const termios before = LineSettings(plotter);
     const PlottedRun plotted = PlotTo(plotter, {});
@@ -111,7 +119,7 @@ TEST(SerialPlotter, WrittenUnpacedASlowPlotterLosesBytes) {
 // obey it: the control of the runs paced by XON/XOFF below, which shows that
 // what keeps their bytes is the line's setting.
 TEST(SerialPlotter, XoffUnobeyedASlowPlotterLosesBytes) {
-  FakePlotterConfig config = Plotter(1024, 20000);
+  FakePlotterConfig config = SlowPlotter(1024);
   config.xon_xoff = true;
   FakePlotter plotter(config);
   ASSERT_TRUE(plotter.Ready());
