@@ -173,6 +173,9 @@ TEST_F(WindowsProgramTest, APlotterOnAComPortKeepsEveryByte) {
     const ChildResult mapped =
         RunProgram({wine, "reg", "add", ports, "/v", "COM8", "/d", plotter.Port(), "/f"});
     ASSERT_EQ(mapped.exit_code, 0) << mapped.output << mapped.errors;
+    // Wine reads its ports' mapping when its session starts: the session of
+    // the runs before, which may still be there, ends first.
+    RunProgram({wine.substr(0, wine.rfind('/') + 1) + "wineserver", "-w"});
     const ChildResult run = RunWindows(
         {"--png", "NUL", "--line", "9600,8N1", "--handshake", handshake, "--plot", "COM8"});
     EXPECT_TRUE(WaitUntil(DeadlineIn(std::chrono::seconds(20)), [&] { return plotter.Idle(100); }));
