@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The zsh completion parses, and makes of the options that roseplot --help
-# lists the specifications of _arguments, each option once with its action:
+# lists the arguments of _arguments, each option once with its action:
 # ports, devices and files for --plot, the device profiles for --device,
 # files or - for the other FILEs, and the numbers of a small range. The
 # completion is run in zsh with _arguments, _call_program and compadd
@@ -23,15 +23,15 @@ run() {
     source $COMPLETION
     if [[ $1 == devices ]]; then _roseplot_device_profiles; fi' zsh "$@"
 }
-specs=$(run) || fail "the completion ends with $?"
+choices=$(run) || fail "the completion ends with $?"
 listed=$("$roseplot" --help | grep -oE '^ +--[a-z-]+' | tr -d ' ' | sort)
-completed=$(grep -oE -- '^(\([^)]*\))?--[a-z-]+' <<<"$specs" | grep -oE -- '--[a-z-]+' | sort)
+completed=$(grep -oE -- '^(\([^)]*\))?--[a-z-]+' <<<"$choices" | grep -oE -- '--[a-z-]+' | sort)
 [ "$listed" = "$completed" ] ||
   fail "the completion offers $(echo $completed), roseplot --help lists $(echo $listed)"
 for wanted in '--plot=\[.*\]:NAME:_roseplot_plot_names' '--png=\[.*\]:FILE:_roseplot_output_files' \
               '--device=\[.*\]:NAME:_roseplot_device_profiles' '--scale=\[.*\]:N:\(1 2 3 4 5 6 7 8\)' \
               '^\(- \*\)--help\[' '^--portrait\[plot in portrait orientation\]$'; do
-  grep -qE -- "$wanted" <<<"$specs" || fail "no specification like $wanted in: $specs"
+  grep -qE -- "$wanted" <<<"$choices" || fail "no argument like $wanted in: $choices"
 done
 devices=$(run devices)
 for device in default hp7475a hp7475a:a3 help; do
