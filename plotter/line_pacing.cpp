@@ -8,6 +8,7 @@
 
 #include "plotter/line_system.h"
 #include "system/ending_signals.h"
+#include "system/io_error.h"
 #include "system/run_end.h"
 #include "system/run_error.h"
 
@@ -237,13 +238,14 @@ void SetUpPlotLine(PlotChannel& channel, const LineRequest& request) {
       channel.fd, device.empty() ? nullptr : device.c_str(),
       request.framing_given ? &request.framing : nullptr, request.handshake, err);
   if (set_up == line_system::SetUp::kNotALine) {
-    Refuse(request, "'" + name + "' is not a serial line (a terminal device such as /dev/ttyUSB0)");
+    Refuse(request,
+           QuotedText(name) + " is not a serial line (a terminal device such as /dev/ttyUSB0)");
   }
   if (set_up == line_system::SetUp::kRefused) {
     std::string asked = "handshake " + std::string(HandshakeName(request.handshake));
     if (request.framing_given) asked = FramingText(request.framing) + " with " + asked;
-    Refuse(request, "'" + name + "' does not take " + asked +
-                        (err != 0 ? std::string(": ") + std::strerror(err) : std::string()));
+    Refuse(request, QuotedText(name) + " does not take " + asked +
+                        (err != 0 ? std::string(": ") + IoErrorText(err) : std::string()));
   }
   line = PacedLine{};
   line.fd = channel.fd;
@@ -254,8 +256,8 @@ void SetUpPlotLine(PlotChannel& channel, const LineRequest& request) {
   if (request.handshake == Handshake::kQuery) {
     line.answers = line_system::OpenAnswers(channel.fd);
     if (line.answers < 0) {
-      Refuse(request, "the plotter's answers cannot be read on '" + name +
-                          "': " + std::strerror(-line.answers));
+      Refuse(request, "the plotter's answers cannot be read on " + QuotedText(name) + ": " +
+                          IoErrorText(-line.answers));
     }
   }
   channel.paced = true;

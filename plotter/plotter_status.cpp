@@ -1,12 +1,12 @@
 #include "plotter/plotter_status.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "plotter/line_pacing.h"
 #include "plotter/line_system.h"
 #include "plotter/plot_channel.h"
+#include "system/io_error.h"
 #include "system/run_end.h"
 
 namespace rose {
@@ -120,14 +120,14 @@ int AskPlotterStatus(std::string_view port, const LineRequest& request) {
       channel.fd, device.empty() ? nullptr : device.c_str(),
       request.framing_given ? &request.framing : nullptr, Handshake::kNone, err);
   if (set_up == line_system::SetUp::kNotALine) {
-    NotALine("'" + name + "' is not a serial line (a terminal device such as /dev/ttyUSB0)");
+    NotALine(QuotedText(name) + " is not a serial line (a terminal device such as /dev/ttyUSB0)");
   }
   if (set_up == line_system::SetUp::kRefused) {
-    NotALine("'" + name + "' does not take the settings" +
-             (err != 0 ? std::string(": ") + std::strerror(err) : std::string()));
+    NotALine(QuotedText(name) + " does not take the settings" +
+             (err != 0 ? std::string(": ") + IoErrorText(err) : std::string()));
   }
   const int answers = line_system::OpenAnswers(channel.fd);
-  if (answers < 0) return NoPlotter(name, std::strerror(-answers));
+  if (answers < 0) return NoPlotter(name, IoErrorText(-answers));
   const std::string check =
       " within " + std::to_string(kStatusAnswerWaitMs / 1000) +
       " s: check that it is switched on, its cable, and that its speed is the line's (--line)";
